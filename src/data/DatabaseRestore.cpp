@@ -1,0 +1,117 @@
+#include "DatabaseRestore.h"
+
+#include "BackupFiles.h"
+#include "CipherFile.h"
+#include "DataError.h"
+#include "DatabaseBackup.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() &&
+           first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// Copies the bytes of a locked database file through the engine's own file handle: reading it
+// through a handle of our own and closing that would drop the locks the engine holds on it.
+void copyLockedFile(sqlite3* db, const QString& target) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+        throw DataError(CipherFile::engineMessage(db));
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw DataError(QStringLiteral("无法读取数据库文件的大小。"));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(target, out.errorString()));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int amount = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
+        if (file->pMethods->xRead(file, buffer.data(), amount, offset) != SQLITE_OK)
+            throw DataError(QStringLiteral("读取数据库文件时出错。"));
+        if (out.write(buffer.constData(), amount) != amount)
+            throw DataError(
+                QStringLiteral("无法写入文件 %1，磁盘可能已满：%2").arg(target, out.errorString()));
+        offset += amount;
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0)
+        throw DataError(
+            QStringLiteral("无法写入文件 %1，磁盘可能已满：%2").arg(target, out.errorString()));
+}
+
+// Keeps the current content as `path`: written, checked, then given its name.
+void keepSafetyCopy(sqlite3* db, const QString& path, const QString& password) {
+    const QString part = BackupFiles::PartName(path);
+    try {
+        copyLockedFile(db, part);
+        CheckDatabaseFile(part, password, IntegrityCheck::Quick);
+        BackupFiles::Publish(part, path);
+    } catch (const DataError& error) {
+        BackupFiles::Discard(part);
+        throw DataError(QStringLiteral("无法保存恢复前的数据：%1").arg(error.message()));
+    }
+}
+
+} // namespace
+
+DatabaseRestore::DatabaseRestore(QString databasePath, QString password)
+    : m_databasePath(std::move(databasePath)), m_password(std::move(password)) {}
+
+DatabaseSummary DatabaseRestore::Inspect(const QString& backupPath) {
+    try {
+        if (sameFile(backupPath, m_databasePath))
+            throw DataError(QStringLiteral("这就是当前正在使用的数据库文件。"));
+        // A file checked in full a moment ago and not changed since (the question between the
+        // check and the restore) needs only the quick check again.
+        const FileState state{backupPath, QFileInfo(backupPath).lastModified(),
+                              QFileInfo(backupPath).size()};
+        const bool checkedBefore = m_checkedInFull == state;
+        const DatabaseSummary summary = CheckDatabaseFile(
+            backupPath, m_password, checkedBefore ? IntegrityCheck::Quick : IntegrityCheck::Full);
+        m_checkedInFull = state;
+        return summary;
+    } catch (const DataError& error) {
+        throw DataError(QStringLiteral("不能用文件 %1 恢复数据：%2\n当前的数据没有改变。")
+                            .arg(backupPath, error.message()));
+    }
+}
+
+RestoreResult DatabaseRestore::RestoreFrom(const QString& backupPath, const QDateTime& time) {
+    RestoreResult result;
+    result.restored = Inspect(backupPath);
+    result.safetyCopy = BackupFiles::SafetyCopyPath(m_databasePath, time);
+    CipherFile::Handle target;
+    try {
+        if (QFileInfo::exists(result.safetyCopy))
+            throw DataError(QStringLiteral("文件 %1 已经存在。").arg(result.safetyCopy));
+        const CipherFile::Handle source = CipherFile::openExisting(backupPath, m_password);
+        target = CipherFile::openAmongWriters(m_databasePath, m_password,
+                                              CipherFile::DefaultBusyTimeoutMs);
+        if (CipherFile::readOnly(target.get()))
+            throw DataError(QStringLiteral("数据库文件 %1 不能写入。").arg(m_databasePath));
+        const ReadSnapshot snapshot(source.get());
+        OnlineCopy copy(target.get(), source.get());
+        copy.LockTarget();
+        keepSafetyCopy(target.get(), result.safetyCopy, m_password);
+        try {
+            copy.CopyAll(DatabaseBackup::DefaultPagesPerStep, m_progress);
+        } catch (...) {
+            BackupFiles::Discard(result.safetyCopy);
+            throw;
+        }
+    } catch (const DataError& error) {
+        throw DataError(
+            QStringLiteral("没有恢复数据：%1\n当前的数据没有改变。").arg(error.message()));
+    }
+    // A backup of an older version is brought up to date like any file that is opened.
+    UpgradeSchema(target.get());
+    return result;
+}

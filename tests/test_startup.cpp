@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -239,9 +240,10 @@ private slots:
         QCOMPARE(inodeOf(dir.databasePath()), before);
     }
 
-    // The file cannot be used: one message, no log-in, and at exit neither a backup nor a
-    // compaction, so that the file stays byte for byte as it was.
-    void unopenableDatabaseGivesOneMessageAndNoLogin_data() {
+    // Whatever fails before the log-in, the program shows one message and ends: no log-in, no
+    // usable window, no exit question, and neither a backup nor a compaction, so that the file
+    // stays byte for byte as it was.
+    void failureBeforeLoginEndsTheProgram_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << "missing"
@@ -250,11 +252,14 @@ private slots:
                                         << "该文件不是本系统的数据库";
         QTest::newRow("newer data version")
             << "newer" << QString("的数据版本是 %1，比本程序所能使用的版本").arg(SchemaVersion + 1);
+        QTest::newRow("first-run note refused") << "note"
+                                                << "the disk refuses the note";
     }
-    void unopenableDatabaseGivesOneMessageAndNoLogin() {
+    void failureBeforeLoginEndsTheProgram() {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        FILE_ONLY("files that cannot be opened");
+        if (kind != "note")
+            FILE_ONLY("files that cannot be opened");
         const bool present = kind != "missing";
         TestProgramDir dir(kind == "newer");
         if (kind == "text") {
@@ -267,24 +272,30 @@ private slots:
             CipherFile::execute(db.get(),
                                 QString("PRAGMA user_version = %1").arg(SchemaVersion + 1));
         }
+        // A database whose settings cannot be written, as on a full disk or a busy file.
+        std::optional<TestDatabase> refusing;
+        if (kind == "note") {
+            refusing.emplace();
+            refusing->exec("delete from Remarks where RemarksName='FirstRun'");
+            refusing->refuseWrites("note", "Remarks", "1=1", reason);
+        }
         const QByteArray content = digest(dir.databasePath());
-        Program program(dir.path());
+        Program program(refusing ? refusing->dir().path() : dir.path());
         program.start([](TSysLoginfrm& dialog) { dialog.reject(); });
         QVERIFY(!program.loginShown);
-        QVERIFY(opened.isEmpty());
         const auto shown = MessageBoxes::shown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown.first().text.contains(dir.databasePath()));
         QVERIFY2(shown.first().text.contains(reason), qPrintable(shown.first().text));
         QCOMPARE(shown.first().caption, "警告");
-        QCOMPARE(shown.first().icon, QMessageBox::Warning);
-        QCOMPARE(program.lifecycle.state(), ProgramLifecycle::State::Degraded);
-        QCOMPARE(program.form.AdvOfficePager1->visibleTabCount(), 5);
-        QVERIFY(program.form.AdvOfficeStatusBar1->toolTip().contains(dir.databasePath()));
-
-        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        QCOMPARE(program.lifecycle.state(), ProgramLifecycle::State::Ending);
+        QVERIFY(!program.form.isVisible());
+        QVERIFY(!program.dm.ADOConnection1.Connected());
         QVERIFY(program.form.close());
-        QCOMPARE(MessageBoxes::shown().last().text, "确定要退出当前系统吗？");
+        QCOMPARE(MessageBoxes::shown().size(), 1); // no exit question
+        if (kind == "note")
+            return;
+        QVERIFY(opened.isEmpty());
+        QVERIFY(shown.first().text.contains(dir.databasePath()));
         QCOMPARE(QFile::exists(dir.databasePath()), present);
         QCOMPARE(digest(dir.databasePath()), content);
         QCOMPARE(filesIn(dir.path()), present ? QStringList{DatabaseFileName} : QStringList());

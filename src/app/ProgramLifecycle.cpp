@@ -37,8 +37,15 @@ void ProgramLifecycle::FormShow(TMainForm& form) {
     // A failing step raises out of here: the guard shows it and the later steps are skipped.
     m_state = State::Degraded;
     form.AdvOfficeStatusBar1->setToolTip(DataLocationText(m_folders));
-    openDatabase(form);
-    showHelpOnFirstRun();
+    try {
+        openDatabase(form);
+        showHelpOnFirstRun();
+    } catch (...) {
+        // Nothing may be done without a log-in: the window never becomes usable, and the
+        // guard's message is the last thing the program shows.
+        endBeforeLogIn(form);
+        throw;
+    }
     if (!logIn(form))
         return;
     form.setAdministrationVisible(CurrentUserName == AdministratorName);
@@ -55,6 +62,9 @@ void ProgramLifecycle::openDatabase(TMainForm& form) {
         PrepareDataFolder(m_folders, DatabasePassword);
     // The path goes to the engine as it is: a folder name may hold ";" or blanks.
     connection.Open(database, DatabasePassword);
+    if (connection.OnServer())
+        form.AdvOfficeStatusBar1->setToolTip(QStringLiteral("数据库服务器：") +
+                                             connection.DatabaseName());
     auto* label =
         new QLabel(QStringLiteral("数据：") + QDir::toNativeSeparators(connection.DatabaseName()),
                    form.AdvOfficeStatusBar1);
@@ -73,11 +83,17 @@ void ProgramLifecycle::showHelpOnFirstRun() {
 bool ProgramLifecycle::logIn(TMainForm& form) {
     if (m_login.exec() == QDialog::Accepted)
         return true;
-    // Not logged in: the program ends without the exit question and without compaction.
+    endBeforeLogIn(form);
+    return false;
+}
+
+// Not logged in: the connection is closed and the program ends without the exit question,
+// without a backup and without compaction.
+void ProgramLifecycle::endBeforeLogIn(TMainForm& form) {
     m_state = State::Ending;
+    m_dataModule.ADOConnection1.Close();
     form.hide();
     QCoreApplication::quit();
-    return false;
 }
 
 void ProgramLifecycle::FormCloseQuery(TMainForm&, bool& CanClose) {

@@ -41,6 +41,7 @@ private:
     void openDatabase(TMainForm& form);
     void showHelpOnFirstRun();
     bool logIn(TMainForm& form);
+    void endBeforeLogIn(TMainForm& form);
     void backUp(bool wroteThisSession);
 
     TShareDM& m_dataModule;

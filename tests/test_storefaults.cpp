@@ -8,6 +8,7 @@
 #include "data/DataError.h"
 #include "data/Schema.h"
 #include "data/ShareDMUnit.h"
+#include "data/Transaction.h"
 #include "product/ProductEditorUnit.h"
 #include "product/ProductStatements.h"
 #include "stock/StockStatements.h"
@@ -386,7 +387,8 @@ private slots:
 
     // Two users on one file: the entry dialog or the product editor of this program, and another
     // program (a connection of its own) that changes, deletes or writes the same rows meanwhile.
-    // Nothing is overwritten, nothing deleted comes back, and no code is stored twice.
+    // Nothing is overwritten, nothing deleted comes back, and no code is stored twice. While any
+    // message is on the screen, the other program can write: no lock waits for a person.
     void concurrentUsers_data() {
         QTest::addColumn<QString>("scene");
         QTest::addColumn<QStringList>("messages"); // what the dialog said, in order
@@ -432,6 +434,17 @@ private slots:
         AttachedDatabase other(path);
         const auto probe = [&](const QString& sql) { return other.scalar(sql); };
         QString result;
+        sqlite3_busy_timeout(static_cast<CipherEngine&>(other.connection().engine()).handle(), 200);
+        QStringList blockedWhileShown;
+        MessageBoxes::setWhileShown([&](const MessageBoxes::Shown& shown) {
+            try {
+                Transaction write(other.connection());
+                write.Commit();
+            } catch (const DataError& error) {
+                blockedWhileShown << shown.text + ": " + error.message();
+            }
+        });
+        const auto stopWatching = qScopeGuard([] { MessageBoxes::setWhileShown({}); });
 
         if (scene.startsWith("changed") || scene.startsWith("deleted") ||
             scene == "delete-changed") {
@@ -520,6 +533,7 @@ private slots:
             QFAIL("unknown scene");
         }
         QCOMPARE(ShownMessageTexts(), messages);
+        QCOMPARE(blockedWhileShown, QStringList());
         QCOMPARE(result, stored);
         QCOMPARE(checkedState(path).integrity, "ok");
     }

@@ -127,7 +127,8 @@ void TProductEditorfrm::openEditedProduct() {
 // unit changed, the filled boxes must not match any product. A refusal keeps the dialog open
 // with every input as it was. The checks and the write are one write transaction, so that no
 // other program stores the same code or product in between; and the product is written only
-// while it is as the showing read it.
+// while it is as the showing read it. A refusal is shown after the rollback: no other counter
+// waits for the write lock while the message is on the screen.
 void TProductEditorfrm::AdvGlowButton1Click() {
     RequireText(cbxSerial, QStringLiteral("商品编号不允许空"));
     RequireText(cbxName, QStringLiteral("商品名称不允许空"));
@@ -172,25 +173,31 @@ std::optional<double> TProductEditorfrm::typedMinimum() {
 
 void TProductEditorfrm::saveInTransaction(std::optional<double> minimum) {
     Transaction transaction(m_dataModule.ADOConnection1);
-    checkCode();
-    checkCombination();
+    std::optional<Refusal> refusal = refusalOfCode();
+    if (!refusal)
+        refusal = refusalOfCombination();
+    if (refusal) {
+        transaction.Rollback();
+        RefuseInput(refusal->control, refusal->message);
+    }
     writeProduct(minimum);
     transaction.Commit();
 }
 
-void TProductEditorfrm::checkCode() {
+std::optional<TProductEditorfrm::Refusal> TProductEditorfrm::refusalOfCode() {
     const QString code = cbxSerial->text();
     openEditedProduct();
     if (scratch().AsString(QStringLiteral("ProductSerial")) == code)
-        return;
+        return std::nullopt;
     OpenSQL(scratch(), ProductBySerialStatement(code));
     if (scratch().RecordCount() > 0)
-        RefuseInput(cbxSerial, QStringLiteral("该商品编号已经被其它商品占用"));
+        return Refusal{cbxSerial, QStringLiteral("该商品编号已经被其它商品占用")};
+    return std::nullopt;
 }
 
 // The product itself is part of the look-up, so emptying its model or unit while the other
 // boxes stay as they are is refused as well.
-void TProductEditorfrm::checkCombination() {
+std::optional<TProductEditorfrm::Refusal> TProductEditorfrm::refusalOfCombination() {
     const QString name = cbxName->currentText();
     const QString model = cbxType->text();
     const QString unit = cbxUnit->currentText();
@@ -199,10 +206,11 @@ void TProductEditorfrm::checkCombination() {
     if (product.AsString(QStringLiteral("ProductName")) == name &&
         product.AsString(QStringLiteral("ProductType")) == model &&
         product.AsString(QStringLiteral("ProductUnit")) == unit)
-        return;
+        return std::nullopt;
     OpenSQL(scratch(), ProductListStatement(FilledFieldsFragment(name, model, unit)));
     if (scratch().RecordCount() > 0)
-        RefuseInput(cbxName, QStringLiteral("该商品已经存在"));
+        return Refusal{cbxName, QStringLiteral("该商品已经存在")};
+    return std::nullopt;
 }
 
 void TProductEditorfrm::writeProduct(std::optional<double> minimum) {

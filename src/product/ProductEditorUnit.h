@@ -59,8 +59,13 @@ private:
     Query& scratch();
     void saveInTransaction(std::optional<double> minimum);
     void openEditedProduct();
-    void checkCode();
-    void checkCombination();
+    // What a check refuses: the control to focus and the message, shown after the rollback.
+    struct Refusal {
+        QWidget* control;
+        QString message;
+    };
+    std::optional<Refusal> refusalOfCode();
+    std::optional<Refusal> refusalOfCombination();
     // The minimum typed: none when the box is empty; a text that is no quantity, or a negative
     // one, is refused naming the field.
     std::optional<double> typedMinimum();

@@ -10,6 +10,7 @@ struct MessageState {
     bool scripted = false;
     QQueue<MessageAnswer> answers;
     QList<MessageBoxes::Shown> shown;
+    std::function<void(const MessageBoxes::Shown&)> whileShown;
 };
 
 MessageState& state() {
@@ -33,6 +34,8 @@ QMessageBox::Icon record(const QString& caption, const QString& text, QMessageBo
                          MessageAnswer defaultAnswer = MessageAnswer::Yes) {
     const QMessageBox::Icon icon = iconOfCaption(caption, asked);
     state().shown.append({caption, text, icon, defaultAnswer});
+    if (state().scripted && state().whileShown)
+        state().whileShown(state().shown.last());
     return icon;
 }
 
@@ -94,6 +97,10 @@ void setScripted(bool scripted) {
 
 bool isScripted() {
     return state().scripted;
+}
+
+void setWhileShown(std::function<void(const Shown&)> action) {
+    state().whileShown = std::move(action);
 }
 
 void setNextAnswer(MessageAnswer answer) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 
 // The program's message boxes: Chinese captions and buttons, parented to the active window.
 // The icon always matches the caption: "警告" shows the warning sign, "信息" the information
@@ -39,6 +40,10 @@ bool isScripted();
 // closing its box (Cancel, or No).
 void setNextAnswer(MessageAnswer answer);
 QList<Shown> shown();
+// Runs `action` each time a scripted box is shown, at the moment a person would be reading it:
+// tests use it to act from another connection while a message is on the screen. An empty
+// function ends it.
+void setWhileShown(std::function<void(const Shown&)> action);
 void clearShown(); // also drops answers still queued
 
 } // namespace MessageBoxes

@@ -466,6 +466,22 @@ private slots:
             QVERIFY2(text.contains(expected), expected);
     }
 
+    // A text of a megabyte or more (pasted into a remark) prints its beginning, cut with "…",
+    // never an empty cell.
+    void aHugeTextPrintsItsBeginning() {
+        TableSource source({"Name", "Amount"},
+                           {{"开头 " + QString(1 << 20, 'x'), "1"}, {"item2", "2"}});
+        Report report;
+        report.setDataSet(&source);
+        report.LoadFromFile(writeTemplate(dir, pagedDesign()));
+        const auto prepared = report.PrepareReport();
+        const QString path = dir.filePath("huge.pdf");
+        QVERIFY(WriteReportPdf(*prepared, path));
+        const QString text = PdfText(path);
+        QVERIFY2(text.contains("开头 xxx"), qPrintable(text.left(200)));
+        QVERIFY(text.contains("item2"));
+    }
+
     // A cancelled or failed write leaves nothing under the chosen name and no temporary file,
     // and an older file of that name as it was.
     void pdfCancelledOrFailed() {

@@ -4,6 +4,7 @@
 #include "lists/GridColumn.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One page's list, defined once: its statement (with the page's filters in it), its columns
@@ -20,6 +21,9 @@ struct ListDefinition {
     // plan gives this one at no cost. The server's plans (hashing) give another, so the server's
     // statement asks for this one, and a list reads the same on both engines.
     QString order;
+    // Columns that the statement does not yield, shown empty for the reader to fill in by hand
+    // (the count sheet's counts): a workbook writes them as empty cells.
+    QStringList handFilledFields;
 
     // The statement as the engine `target` runs it.
     QString statementOn(SqlTarget target) const {

@@ -140,7 +140,10 @@ ExportOutcome RunWorkbookExport(const WorkbookExport& job, const SpreadsheetOpti
 
 ExportOutcome ExportListToFile(const QString& databaseFile, const ListDefinition& list,
                                const QString& target) {
-    const ExportColumns lists = VisibleExportColumns(list.columns);
+    ExportColumns lists = VisibleExportColumns(list.columns);
+    for (QString& field : lists.fieldNames)
+        if (list.handFilledFields.contains(field))
+            field = QStringLiteral("null");
     SpreadsheetOptions options;
     options.saveAs = target;
     const SqlTarget engine = IsServerAddress(databaseFile) ? SqlTarget::Server : SqlTarget::File;

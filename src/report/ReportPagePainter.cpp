@@ -155,9 +155,17 @@ void ReportPagePainter::drawTurnedText(const PreparedText& text, const QRectF& r
     m_painter.restore();
 }
 
-// The text's lines in the area; clipped to `clip` only when they do not lie inside it.
+// The text's lines in the area; clipped to `clip` only when they do not lie inside it. Of a
+// text longer than any cell can show (a megabyte pasted into a remark, which the text engine
+// would not lay out at all) only the beginning is laid out, and the cell shows it cut with "…".
 void ReportPagePainter::drawLines(const PreparedText& text, const QRectF& area, const QRectF& clip,
                                   const FontEntry& font) {
+    if (text.text.size() > LongestDrawnText) {
+        PreparedText beginning = text;
+        beginning.text = text.text.left(LongestDrawnText) + QStringLiteral("…");
+        drawWrapped(beginning, area, clip, font);
+        return;
+    }
     const QString& content = text.text;
     if (IsNumberText(content)) {
         drawNumber(text, area, clip, font);

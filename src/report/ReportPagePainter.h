@@ -35,6 +35,9 @@ public:
 
     QRectF deviceRect(const QRectF& designRect) const;
 
+    // The most characters of one text that are laid out: more than a whole page can show.
+    static constexpr qsizetype LongestDrawnText = 8192;
+
 private:
     struct FontEntry {
         double size;

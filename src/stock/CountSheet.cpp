@@ -21,5 +21,6 @@ ListDefinition CountSheetList(const QDate& cutoff, const QString& filters) {
         QStringLiteral("盘点表（截止日期 %1）").arg(cutoff.toString(QStringLiteral("yyyy-MM-dd")));
     list.query = QStringLiteral("ADOQueryStocktaking");
     list.dataSet = QStringLiteral("frDBDataSetStocktaking");
+    list.handFilledFields = {CountedField};
     return list;
 }

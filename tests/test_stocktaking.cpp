@@ -363,7 +363,7 @@ private slots:
     }
 
     // The count sheet printed by the tool (the same list and report as the dialog's): the
-    // heading, the products with their quantities, and the empty column.
+    // heading, the products with their quantities, and the empty column; and its workbook.
     void printsTheCountSheet() {
         Database db;
         InstallReportTemplates(db.dir().path());
@@ -376,6 +376,14 @@ private slots:
              {"盘点表（截止日期 2024-03-31）", "实盘数量", "当前库存", "A1", "7.00", "A2", "3.01"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains("B1"));
+
+        // The same sheet as a workbook, its count column empty.
+        const QString book = db.dir().path() + "sheet.xlsx";
+        const ToolRun exported = RunTool({"export", book, "countsheet", db.dir().databasePath(),
+                                          "2024-03-31", "--name", "螺丝"});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.error));
+        QVERIFY2(exported.out.contains("已导出 2 条记录"), qPrintable(exported.out));
+        QVERIFY(QFileInfo(book).size() > 0);
     }
 
     // A spreadsheet's CSV file: a byte-order mark, a header line, Windows line ends, a quoted
@@ -396,6 +404,31 @@ private slots:
                                                 "C1 in 1 0 0 2024-03-31 00:00:00"}));
     }
 
+    // A spreadsheet's "Unicode text" saves UTF-16, with or without its byte-order mark.
+    void toolReadsUtf16Counts_data() {
+        QTest::addColumn<QByteArray>("content");
+        const QString text = "商品编号,实盘数量\r\nA1,9\r\n";
+        const auto utf16 = [](const QString& t, bool little) {
+            QByteArray bytes;
+            for (const QChar c : t) {
+                const char low = char(c.unicode() & 0xff), high = char(c.unicode() >> 8);
+                bytes.append(little ? low : high).append(little ? high : low);
+            }
+            return bytes;
+        };
+        QTest::newRow("little-endian with mark") << "\xFF\xFE" + utf16(text, true);
+        QTest::newRow("little-endian without mark") << utf16(text, true);
+        QTest::newRow("big-endian with mark") << "\xFE\xFF" + utf16(text, false);
+    }
+    void toolReadsUtf16Counts() {
+        QFETCH(QByteArray, content);
+        Database db;
+        const ToolRun run = RunTool({"stocktake", db.dir().databasePath(), "2024-03-31",
+                                     written(db.dir().path(), content)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.error));
+        QCOMPARE(db.adjustments(), QStringList{"A1 in 2 0 0 2024-03-31 00:00:00"});
+    }
+
     void toolRefusesABadFile_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("error");
@@ -409,6 +442,17 @@ private slots:
             << QByteArray("A1,9,螺丝\n") << "盘点文件第 1 行：每行应为“商品编号,实盘数量”两项";
         QTest::newRow("not UTF-8")
             << QByteArray("A1,9\n\xC2\xDD\xCB\xBF,1\n") << "盘点文件第 2 行：不是 UTF-8 编码的文字";
+        // A barcode pasted into the count column, or a number no shop has.
+        const QString tooLarge = "不是数字（或为负数，或不小于 1,000,000,000,000）";
+        QTest::newRow("barcode as a count") << QByteArray("A1,12345678901234567890\n")
+                                            << "实盘数量“12345678901234567890”" + tooLarge;
+        QTest::newRow("1e300") << QByteArray("A1,1e300\n") << "实盘数量“1e300”" + tooLarge;
+        QTest::newRow("a trillion")
+            << QByteArray("A1,1000000000000\n") << "实盘数量“1000000000000”" + tooLarge;
+        // What a message quotes of the file is short and cannot command a terminal.
+        QTest::newRow("escape and a long code")
+            << ("A1,9\n\x1b[2J" + QByteArray(5000, 'x') + ",1\n")
+            << "盘点文件第 2 行：没有商品编号为“\\x1b[2J" + QString(36, 'x') + "…”的商品";
     }
     void toolRefusesABadFile() {
         QFETCH(QByteArray, content);
@@ -419,6 +463,7 @@ private slots:
                                      written(db.dir().path(), content)});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.error.contains(error), qPrintable(run.error));
+        QVERIFY2(run.error.size() < 300, qPrintable(run.error));
         QVERIFY(run.error.contains("盘点没有记录"));
         QCOMPARE(db.movements(), before);
     }

@@ -20,3 +20,11 @@ void NumberSum::add(double value) {
 double NumberSum::total() const {
     return std::isfinite(m_sum) ? m_sum + m_compensation : m_sum;
 }
+
+bool IsShopNumber(double value) {
+    return std::isfinite(value) && std::fabs(value) < LargestShopNumber;
+}
+
+const char* LargestShopNumberText() {
+    return "1,000,000,000,000";
+}

@@ -20,5 +20,7 @@ struct MovementValues {
 
 // Writes `values` into the row that `query` (a query over Store) is appending or editing and
 // posts it: the one place where a movement's columns are written. An edit is checked as Post
-// checks it (RowConflict when another user changed or deleted the row).
+// checks it (RowConflict when another user changed or deleted the row). A price, quantity or
+// amount that is no shop's number (see IsShopNumber) is refused with DataError before anything
+// is written.
 void PostMovement(Query& query, const MovementValues& values);

@@ -5,6 +5,7 @@
 #include "data/Query.h"
 #include "data/ShareDMUnit.h"
 #include "data/Transaction.h"
+#include "platform/Numbers.h"
 #include "stock/MovementWriter.h"
 
 #include <QHash>
@@ -109,7 +110,7 @@ std::optional<double> ParseCount(const QString& text) {
     double value = QLocale().toDouble(trimmed, &ok);
     if (!ok)
         value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    if (!ok || !IsShopNumber(value) || value < 0)
         return std::nullopt;
     return MoneyRound::round(value, 2);
 }

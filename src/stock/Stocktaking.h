@@ -39,7 +39,8 @@ struct StockAdjustment {
     double quantity = 0;
 };
 
-// A count as typed: a number of the program's locale or with a decimal point, not negative,
+// A count as typed: a number of the program's locale or with a decimal point, not negative and
+// below LargestShopNumber,
 // rounded to two decimals as every quantity is. None for anything else (an empty text
 // included).
 std::optional<double> ParseCount(const QString& text);

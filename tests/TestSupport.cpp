@@ -263,20 +263,23 @@ TestWindow::~TestWindow() = default;
 
 ToolRun RunTool(const QStringList& args) {
     QProcess process;
+    QStringList arguments = args;
     if (TestOnServer()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& arg : args) {
+        for (QString& arg : arguments) {
             const QFileInfo file(arg);
             if (file.fileName() != DatabaseFileName)
                 continue;
             QFile serverFile(file.absolutePath() + QStringLiteral("/Varnholt.server"));
-            if (serverFile.open(QIODevice::ReadOnly))
-                env.insert(QStringLiteral("VARNHOLT_SERVER"),
-                           QString::fromUtf8(serverFile.readLine()).trimmed());
+            if (!serverFile.open(QIODevice::ReadOnly))
+                continue;
+            env.insert(QStringLiteral("VARNHOLT_SERVER"),
+                       QString::fromUtf8(serverFile.readLine()).trimmed());
+            arg = QStringLiteral("--server");
         }
         process.setProcessEnvironment(env);
     }
-    process.start(qEnvironmentVariable("VARNHOLT_TOOLS_DIR") + "/varnholt-db", args);
+    process.start(qEnvironmentVariable("VARNHOLT_TOOLS_DIR") + "/varnholt-db", arguments);
     if (!process.waitForFinished(60000))
         return {-1, {}, "did not finish"};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

@@ -141,8 +141,8 @@ public:
 void InstallReportTemplates(const QString& programDir);
 
 // A run of the command-line tool varnholt-db, as a separate process. On a server run, a database
-// file of a test's program directory among the arguments makes the tool use that directory's
-// server through VARNHOLT_SERVER, as a user of the tool chooses one.
+// file of a test's program directory among the arguments is replaced by "--server" with that
+// directory's server in VARNHOLT_SERVER, as a user of the tool chooses one.
 struct ToolRun {
     int exitCode;
     QString out;   // standard output

@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 #include "data/DataFolder.h"
 #include "data/ProgramFolders.h"
+#include "data/ServerChoice.h"
 
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -292,6 +293,37 @@ private slots:
         QCOMPARE(DataLocationText(folders), "数据文件：" + folders.data +
                                                 "Varnholt.mdb\n自动备份：" + folders.data +
                                                 "backup/");
+    }
+
+    // What is printed or shown of a database: never a password.
+    void addressesAreShownWithoutPasswords_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("file") << "/home/a b/password=x.mdb"
+                              << "/home/a b/password=x.mdb";
+        QTest::newRow("URI with user and password") << "postgresql://owner:PW@db.shop:5432/varnholt"
+                                                    << "postgresql://owner@db.shop:5432/varnholt";
+        QTest::newRow("URI, empty user") << "postgres://:PW@db/v"
+                                         << "postgres://@db/v";
+        QTest::newRow("URI without password") << "postgresql://owner@db/v"
+                                              << "postgresql://owner@db/v";
+        QTest::newRow("URI, password in the query")
+            << "postgresql://db/v?sslmode=require&password=PW&user=o"
+            << "postgresql://db/v?sslmode=require&user=o";
+        QTest::newRow("URI, password the only query") << "postgresql://db/v?password=PW"
+                                                      << "postgresql://db/v";
+        QTest::newRow("key word") << "host=db password=PW dbname=v"
+                                  << "host=db  dbname=v";
+        QTest::newRow("key quoted with blanks and quotes")
+            << "host=db password = 'P W\\' x' dbname=v"
+            << "host=db  dbname=v";
+        QTest::newRow("key first") << "password=PW host=db"
+                                   << "host=db";
+    }
+    void addressesAreShownWithoutPasswords() {
+        QFETCH(QString, address);
+        QFETCH(QString, shown);
+        QCOMPARE(WithoutPassword(address), shown);
     }
 };
 

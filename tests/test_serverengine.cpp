@@ -249,6 +249,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, second.execute("DELETE FROM product"));
     }
 
+    // A connection the server ended (a restart, an administrator) is made again at the next
+    // action; a transaction it held ended with it and never commits on the new connection.
+    void lostConnectionIsMadeAgain() {
+        PreparedServer server;
+        ServerEngine db(server.server.conninfo());
+        ServerEngine admin(TestServerInfo());
+        const auto endSession = [&] {
+            admin.execute(QStringLiteral("SELECT pg_terminate_backend(%1, 5000)")
+                              .arg(count(db, "SELECT pg_backend_pid()")));
+        };
+        endSession();
+        QVERIFY_THROWS_EXCEPTION(DataError, count(db, "SELECT 1"));
+        QCOMPARE(count(db, "SELECT 1"), qint64(1)); // the next action reconnects
+        QCOMPARE(count(db, "SELECT count(*) FROM product"), qint64(0));
+
+        {
+            Transaction writing(db, Transaction::Mode::Write);
+            db.execute("INSERT INTO product (productserial) VALUES ('A1')");
+            endSession();
+            try {
+                db.execute("INSERT INTO product (productserial) VALUES ('A2')");
+                writing.Commit();
+                QFAIL("a transaction went on after its connection ended");
+            } catch (const DataError& error) {
+                QVERIFY2(QString(error.what()).contains("连接已经中断"), error.what());
+            }
+        }
+        QCOMPARE(count(db, "SELECT count(*) FROM product"), qint64(0));
+        {
+            Transaction writing(db, Transaction::Mode::Write);
+            db.execute("INSERT INTO product (productserial) VALUES ('A3')");
+            writing.Commit();
+        }
+        QCOMPARE(count(db, "SELECT count(*) FROM product"), qint64(1));
+    }
+
     // A program killed while it holds the write lock frees it at once.
     void killedClientFreesItsLock() {
         PreparedServer server;
@@ -300,8 +336,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RowConflict, query.Delete());
     }
 
-    // "init URI" prepares an empty server database once; with VARNHOLT_SERVER set, the tool's
-    // commands that take FILE work on that server.
+    // "init URI" prepares an empty server database once; with VARNHOLT_SERVER set, "--server"
+    // in place of FILE names that server, and an explicitly named file is still that file.
     void toolPreparesAndUsesTheServer() {
         TestServerDatabase server;
         const ToolRun init = RunTool({"init", server.conninfo()});
@@ -316,7 +352,7 @@ private slots:
         QVERIFY2(byAddress.out.contains("共 0 条"), qPrintable(byAddress.out));
 
         qputenv("VARNHOLT_SERVER", server.conninfo().toUtf8());
-        const QString file = QStringLiteral("/nonexistent/Varnholt.mdb");
+        const QString file = QStringLiteral("--server");
         const ToolRun sql = RunTool(
             {"sql", file,
              "INSERT INTO Product (ProductSerial, ProductName) VALUES ('S-1', '扳手');"
@@ -328,7 +364,21 @@ private slots:
         const ToolRun exported = RunTool({"export", workbook, "balance", file, "2026-12-31"});
         const ToolRun check = RunTool({"check", file});
         const ToolRun compact = RunTool({"compact", file});
+        QTemporaryDir shop;
+        const QString namedFile = shop.filePath("Varnholt.mdb");
+        Connection::CreateDatabase(namedFile, DatabasePassword);
+        const ToolRun checkOfFile = RunTool({"check", namedFile});
+        const ToolRun productsOfFile = RunTool({"products", namedFile});
         qunsetenv("VARNHOLT_SERVER");
+        const ToolRun withoutServer = RunTool({"products", file});
+        QCOMPARE(withoutServer.exitCode, 1);
+        QVERIFY2(withoutServer.error.contains("没有设置数据库服务器"),
+                 qPrintable(withoutServer.error));
+        // A file named on the command line is that file, whatever server is configured.
+        QVERIFY2(checkOfFile.exitCode == 0 && checkOfFile.out.contains("完整性检查：正常") &&
+                     checkOfFile.out.contains("Product\t0\n"),
+                 qPrintable(checkOfFile.out + checkOfFile.error));
+        QVERIFY2(productsOfFile.out.contains("共 0 条"), qPrintable(productsOfFile.out));
         QVERIFY2(sql.exitCode == 0, qPrintable(sql.error));
         QVERIFY2(list.exitCode == 0, qPrintable(list.error));
         QVERIFY2(list.out.contains("扳手"), qPrintable(list.out));
@@ -341,7 +391,7 @@ private slots:
                  qPrintable(check.out));
         QVERIFY2(check.out.contains("Product\t1\n") && check.out.contains("Store\t1\n"),
                  qPrintable(check.out));
-        // The file-only commands say that the program uses a server, not that the file is missing.
+        // The file-only commands say that they work on files only, not that a file is missing.
         QCOMPARE(compact.exitCode, 1);
         QVERIFY2(compact.error.contains("只适用于数据库文件"), qPrintable(compact.error));
         ServerEngine db(server.conninfo());

@@ -3,8 +3,9 @@
 //
 //   varnholt-db init FILE              prepare a new database file (never overwrites one)
 //   varnholt-db init URI               prepare an empty database on a server (a libpq URI or
-//                                      connection string); list, balance, products, print,
-//                                      export and sql take such a URI in place of FILE
+//                                      connection string); every command takes such a URI in
+//                                      place of FILE, or --server for the server the program
+//                                      uses (VARNHOLT_SERVER, Varnholt.server)
 //   varnholt-db sql FILE STATEMENTS    run statements through the program's own SQL dialect;
 //                                      several (separated by ";") run all in one transaction
 //   varnholt-db compact FILE           compact the file in place, as the program does at exit
@@ -110,27 +111,37 @@ const char* const UsageText =
     "  varnholt-db copy SOURCE TARGET\n"
     "  varnholt-db backup FILE DEST_FOLDER\n"
     "  varnholt-db restore FILE BACKUP_FILE\n"
-    "  varnholt-db check FILE\n";
+    "  varnholt-db check FILE\n"
+    "FILE 是数据库文件，或数据库服务器的连接字符串；--server 表示程序所用的数据库服务器"
+    "（VARNHOLT_SERVER 或 Varnholt.server）。\n";
 
-// The chosen server, else FILE.
-QString chosenDatabase(const QString& file) {
-    return ChosenDatabase(CurrentProgramFolders(), file);
+// In place of FILE: the database server that the program uses.
+const QString ServerArgument = QStringLiteral("--server");
+
+// The database a command names: a file or a server's connection string exactly as named (a
+// configured server never takes the place of an explicitly named file), or with "--server" the
+// server that the program uses (VARNHOLT_SERVER, or the server file).
+QString chosenDatabase(const QString& named) {
+    if (named != ServerArgument)
+        return named;
+    const QString server = ChosenServer(
+        CurrentProgramFolders(), QProcessEnvironment::systemEnvironment(), SystemConfigFolder);
+    if (server.isEmpty())
+        throw DataError(QStringLiteral("没有设置数据库服务器（环境变量 VARNHOLT_SERVER 或 "
+                                       "Varnholt.server 文件），--server 无从选择。"));
+    return server;
 }
 
-// The commands that read or write the data use the program's database server when one is
-// chosen (VARNHOLT_SERVER, or the server file), FILE otherwise.
-void openDatabase(Connection& connection, const QString& file) {
-    OpenChosenDatabase(connection, CurrentProgramFolders(), file, DatabasePassword);
+void openDatabase(Connection& connection, const QString& named) {
+    connection.Open(chosenDatabase(named), DatabasePassword);
 }
 
-// compact works on the database file itself; with a server chosen it
-// says so instead of acting on a file the program does not use.
+// compact works on the database file itself; for a server it says so.
 void requireFile(const QString& command, const QString& file) {
     const QString database = chosenDatabase(file);
     if (IsServerAddress(database))
-        throw DataError(
-            QStringLiteral("程序现在使用数据库服务器（%1）：%2 命令只适用于数据库文件。")
-                .arg(database, command));
+        throw DataError(QStringLiteral("%1 是数据库服务器：%2 命令只适用于数据库文件。")
+                            .arg(WithoutPassword(database), command));
 }
 
 int usage() {
@@ -532,7 +543,8 @@ int copy(const QString& source, const QString& target) {
     const DatabaseTally tally = CopyDatabase(source, target, DatabasePassword);
     for (const TableTally& table : tally)
         printLine({table.table, QString::number(table.rows), QStringLiteral("一致")});
-    out() << QStringLiteral("已复制到 %1：每个数据表的记录数和校验和都与原数据一致。").arg(target)
+    out() << QStringLiteral("已复制到 %1：每个数据表的记录数和校验和都与原数据一致。")
+                 .arg(WithoutPassword(target))
           << '\n';
     return 0;
 }

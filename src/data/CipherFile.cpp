@@ -62,6 +62,12 @@ QString failureMessage(int code, const QString& engineText) {
     case SQLITE_NOTADB:
         sentence = QStringLiteral("数据库文件已经损坏。");
         break;
+    case SQLITE_CONSTRAINT:
+        if (code != SQLITE_CONSTRAINT_UNIQUE ||
+            !engineText.contains(QStringLiteral("ProductSerial"), Qt::CaseInsensitive))
+            return engineText;
+        sentence = QStringLiteral("该商品编号已经被其它商品占用，数据没有写入。");
+        break;
     default:
         return engineText;
     }
@@ -163,7 +169,8 @@ void verifyKey(sqlite3* db, const QString& path) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         throw DataError(
-            QStringLiteral("数据库文件 %1 正被其它程序独占使用（例如正在整理），请稍后再试。（%2）")
+            QStringLiteral(
+                "数据库文件 %1 正被其它程序使用（它正在写入或整理这个文件），请稍后再试。（%2）")
                 .arg(path, engineMessage(db)));
     default:
         break;

@@ -43,3 +43,22 @@ bool IsServerAddress(const QString& text) {
     static const QRegularExpression keyValue(QStringLiteral("^\\s*[a-z_]+\\s*="));
     return uri.match(text).hasMatch() || keyValue.match(text).hasMatch();
 }
+
+QString WithoutPassword(const QString& database) {
+    if (!IsServerAddress(database))
+        return database;
+    static const QRegularExpression uriPassword(
+        QStringLiteral("^(postgres(?:ql)?://[^:@/?#]*):[^@/?#]*@"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression queryPassword(QStringLiteral("([?&])password=[^&#]*&?"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    // A key's value is a word, or quoted with backslash escapes inside.
+    static const QRegularExpression keyPassword(
+        QStringLiteral("(^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'?|\\S*)"));
+    QString shown = database;
+    shown.replace(uriPassword, QStringLiteral("\\1@"));
+    shown.replace(queryPassword, QStringLiteral("\\1"));
+    shown.replace(keyPassword, QStringLiteral("\\1"));
+    static const QRegularExpression danglingQuery(QStringLiteral("[?&]$"));
+    return shown.replace(danglingQuery, QString()).trimmed();
+}

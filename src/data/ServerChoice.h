@@ -25,3 +25,8 @@ void OpenChosenDatabase(Connection& connection, const ProgramFolders& folders, c
 // Whether a text names a database server (a libpq URI or "key=value" connection string) rather
 // than a file.
 bool IsServerAddress(const QString& text);
+
+// A database's name as it may be printed or shown: a connection string without its password
+// (the URI's "user:password@" keeps only the user; a "password=" setting, in a URI's query or
+// as a key, is left out). A file's path is returned as it is.
+QString WithoutPassword(const QString& database);

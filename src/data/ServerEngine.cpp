@@ -45,10 +45,15 @@ QString ServerFailureMessage(const QByteArray& state, const QString& serverText)
         return CipherFile::failureMessage(SQLITE_BUSY, serverText);
     if (state == "53100")
         return CipherFile::failureMessage(SQLITE_FULL, serverText);
+    // The same words as the file for a product code that another product carries.
+    if (state == "23505" && serverText.contains(QStringLiteral("productserial")))
+        return CipherFile::failureMessage(SQLITE_CONSTRAINT_UNIQUE, serverText);
     if (state == "25006")
         return QStringLiteral("数据库服务器只允许读取，数据没有写入。（%1）").arg(serverText);
     if (state.startsWith("08") || state.startsWith("57") || state == "25P03" || state.isEmpty())
-        return QStringLiteral("与数据库服务器的连接已经中断，数据没有写入。（%1）").arg(serverText);
+        return QStringLiteral("与数据库服务器的连接已经中断。（%1）下一次操作时程序会重新连接；"
+                              "如果刚才是在保存，请重新查询，看看数据是否已经保存。")
+            .arg(serverText);
     if (state.startsWith("28"))
         return QStringLiteral("数据库服务器拒绝了登录。（%1）").arg(serverText);
     if (state == "42501")
@@ -60,11 +65,41 @@ QString ServerFailureMessage(const QByteArray& state, const QString& serverText)
     return serverText;
 }
 
+namespace {
+
+// Whether the connection string asks to wait without end for the server to answer a connection
+// (connect_timeout 0, negative or empty), which a stopped server would then make a hung program.
+bool waitsForeverOnConnect(const QByteArray& info) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(info.constData(), &error);
+    PQfreemem(error);
+    if (!options)
+        return false;
+    bool endless = false;
+    for (const PQconninfoOption* option = options; option->keyword; ++option)
+        if (qstrcmp(option->keyword, "connect_timeout") == 0 && option->val)
+            endless = QByteArray(option->val).trimmed().toInt() <= 0;
+    PQconninfoFree(options);
+    return endless;
+}
+
+} // namespace
+
 ServerEngine::ServerEngine(const QString& conninfo) {
     const QByteArray info = conninfo.trimmed().toUtf8();
-    // Defaults first, the user's connection string after them, the program's name last.
-    const char* keys[] = {"connect_timeout", "dbname", "application_name", nullptr};
-    const char* values[] = {"10", info.constData(), "varnholt", nullptr};
+    // Defaults first, the user's connection string after them, the program's name last. A server
+    // that stops answering (a cable pulled, a machine gone) is noticed within about a minute by
+    // TCP keepalives and the timeout for unacknowledged data, instead of never; a connection
+    // string may set other values, but never an endless wait to connect.
+    const char* keys[] = {"connect_timeout",  "keepalives",
+                          "keepalives_idle",  "keepalives_interval",
+                          "keepalives_count", "tcp_user_timeout",
+                          "dbname",           "application_name",
+                          "connect_timeout",  nullptr};
+    const char* values[] = {"10",       "1",  "30",   "10", "3", "60000", info.constData(),
+                            "varnholt", "10", nullptr};
+    if (!waitsForeverOnConnect(info))
+        keys[8] = nullptr; // the user's own timeout stands
     m_conn = PQconnectdbParams(keys, values, 1);
     if (!m_conn)
         throw DataError(QStringLiteral("无法连接数据库服务器：内存不足。"));
@@ -81,19 +116,37 @@ ServerEngine::ServerEngine(const QString& conninfo) {
                             : QStringLiteral("无法连接数据库服务器：%1。（%2）").arg(where, cause));
     }
     try {
-        execute(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
-                               "SET extra_float_digits = 1; SET client_min_messages = warning; SET "
-                               "idle_in_transaction_session_timeout "
-                               "= %1")
-                    .arg(IdleInTransactionMs));
-        Result readOnly(run("SELECT current_setting('transaction_read_only')"));
-        m_readOnly =
-            PQntuples(readOnly.get()) == 1 && qstrcmp(PQgetvalue(readOnly.get(), 0, 0), "on") == 0;
+        setUpSession();
         loadCatalogue();
     } catch (...) {
         PQfinish(m_conn);
         throw;
     }
+}
+
+void ServerEngine::setUpSession() {
+    Result settings(run(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD'; "
+                                       "SET extra_float_digits = 1; SET client_min_messages = "
+                                       "warning; SET idle_in_transaction_session_timeout = %1")
+                            .arg(IdleInTransactionMs)
+                            .toUtf8()
+                            .constData()));
+    Result readOnly(run("SELECT current_setting('transaction_read_only')"));
+    m_readOnly =
+        PQntuples(readOnly.get()) == 1 && qstrcmp(PQgetvalue(readOnly.get(), 0, 0), "on") == 0;
+}
+
+// A connection that the server or the network ended (a restarted server, a dropped link) is
+// made again before the next statement outside a transaction, with the session's settings.
+// Inside a transaction it is not: the transaction ended with the connection, and its later
+// statements must fail rather than run on their own. When the server still cannot be reached,
+// the statement fails with the lost connection's message.
+void ServerEngine::reconnectIfLost() {
+    if (PQstatus(m_conn) != CONNECTION_BAD || m_transactionOpen)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        setUpSession();
 }
 
 ServerEngine::~ServerEngine() {
@@ -136,6 +189,7 @@ void ServerEngine::settle() {
         m_streaming = nullptr;
         streaming->readRest();
     }
+    reconnectIfLost();
 }
 
 void ServerEngine::endStreaming(const ServerStatement* statement) {
@@ -197,11 +251,19 @@ void ServerEngine::begin(TransactionMode mode) {
 
 void ServerEngine::commit() {
     m_transactionOpen = false;
+    // The transaction ended with its connection: nothing of it was written.
+    if (PQstatus(m_conn) == CONNECTION_BAD)
+        throw DataError(
+            m_lastError = QStringLiteral(
+                "与数据库服务器的连接已经中断，数据没有写入。下一次操作时程序会重新连接。"));
     execute(QStringLiteral("COMMIT"));
 }
 
 void ServerEngine::rollback() {
     m_transactionOpen = false;
+    // A transaction on a lost connection ended with it; there is nothing to roll back.
+    if (PQstatus(m_conn) == CONNECTION_BAD)
+        return;
     execute(QStringLiteral("ROLLBACK"));
 }
 

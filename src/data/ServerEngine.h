@@ -82,6 +82,8 @@ public:
 
 private:
     pg_result* run(const char* sql) const;
+    void setUpSession();
+    void reconnectIfLost();
     void loadCatalogue();
 
     pg_conn* m_conn = nullptr;

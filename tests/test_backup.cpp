@@ -12,6 +12,7 @@
 #include "data/DatabaseBackup.h"
 #include "data/DatabaseRestore.h"
 #include "data/Schema.h"
+#include "platform/TempFiles.h"
 #include "stock/StockStatements.h"
 #include "ui/MainFromUnit.h"
 #include "widgets/FileChoosers.h"
@@ -427,6 +428,12 @@ private slots:
                                               << "不是一个文件夹";
         QTest::newRow("backup of that second exists") << "exists"
                                                       << "已经存在";
+        // A link at the backup's name or its part's name, dangling or not, never receives the
+        // data: the file it points to is neither made nor changed.
+        QTest::newRow("a dangling link at the backup's name") << "link"
+                                                              << "已经存在";
+        QTest::newRow("a link at the part's name") << "part link"
+                                                   << "已经存在";
     }
     void backupFailures() {
         QFETCH(QString, kind);
@@ -454,6 +461,10 @@ private slots:
                 target = path;
             if (kind == "exists")
                 backUp();
+            if (kind.endsWith("link"))
+                QVERIFY(QFile::link(db->dir().path() + "elsewhere.mdb",
+                                    folder + "/Varnholt-20240506-120000.mdb" +
+                                        (kind == "part link" ? ".part" : "")));
             try {
                 DatabaseBackup(path, DatabasePassword).WriteInto(target, Noon);
                 code = 0;
@@ -466,8 +477,13 @@ private slots:
         }
         QCOMPARE(code, 1);
         QVERIFY2(message.contains(reason), qPrintable(message));
-        QCOMPARE(filesIn(target),
-                 kind == "exists" ? QStringList{"Varnholt-20240506-120000.mdb"} : QStringList());
+        QStringList left;
+        if (kind == "exists" || kind == "link")
+            left << "Varnholt-20240506-120000.mdb";
+        if (kind == "part link")
+            left << "Varnholt-20240506-120000.mdb.part";
+        QCOMPARE(filesIn(target), left);
+        QVERIFY(!NameTaken(db->dir().path() + "elsewhere.mdb"));
     }
 
     // The backups at exit, by an injected clock: each row is a run of exits, "HH:MM" on day N
@@ -481,12 +497,12 @@ private slots:
         QTest::newRow("a session that wrote, when the latest backup is over an hour old")
             << QStringList{"0 08:05", "0 09:00+", "0 09:10+", "0 09:20+", "0 18:00", "0 23:30+"}
             << QStringList{"0 08:05", "0 09:10+", "0 23:30+"};
-        QTest::newRow("clock set back: the new backup stays, the oldest taken goes")
+        QTest::newRow("clock set back: the new backup stays, and so does every day's newest")
             << QStringList{"0 12:00",   "1 12:00",    "2 12:00",   "3 12:00", "4 12:00",
                            "5 12:00",   "6 12:00",    "7 12:00",   "8 12:00", "9 12:00",
                            "-30 12:00", "-30 12:10+", "-30 13:30+"}
-            << QStringList{"2 12:00", "3 12:00", "4 12:00", "5 12:00",   "6 12:00",
-                           "7 12:00", "8 12:00", "9 12:00", "-30 12:00", "-30 13:30+"};
+            << QStringList{"0 12:00", "1 12:00", "2 12:00", "3 12:00", "4 12:00",   "5 12:00",
+                           "6 12:00", "7 12:00", "8 12:00", "9 12:00", "-30 12:00", "-30 13:30+"};
         QStringList daily;
         QStringList left;
         for (int day = 1; day <= 45; ++day) {
@@ -521,6 +537,65 @@ private slots:
             expected << BackupFiles::BackupName(timeOf(exit));
         expected.sort();
         QCOMPARE(filesIn(backups), expected);
+    }
+
+    // In a data folder that several clerks share, the backup folder made at the first exit
+    // takes the data folder's mode, not the umask of the clerk who exits first.
+    void backupFolderTakesTheDataFoldersMode() {
+        const QString shared = folder + "/shared";
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared), 02770) == 0);
+        const mode_t umaskBefore = ::umask(077);
+        AutomaticBackup(path, DatabasePassword, shared + "/backup").RunIfDue(Noon, true);
+        ::umask(umaskBefore);
+        struct stat made {};
+        QVERIFY(::stat(QFile::encodeName(shared + "/backup"), &made) == 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(02770));
+    }
+
+    // Which backups the rotation keeps, by the order of taking alone: each row lists the days of
+    // the clock (day numbers; "*" marks the backup just written) of backups in the order they
+    // were taken, oldest first, and the positions (1 = oldest) that are removed.
+    void rotationKeepsWhatAWrongClockCannotThin_data() {
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<QList<int>>("removed");
+        const auto daily = [](int first, int last) {
+            QStringList days;
+            for (int day = first; day <= last; ++day)
+                days << QString::number(day);
+            return days;
+        };
+        QTest::newRow("20 days, then a clock a year behind")
+            << daily(1, 20) + QStringList{"-345*"} << QList<int>{};
+        QTest::newRow("20 days, then a clock three months ahead")
+            << daily(1, 20) + QStringList{"110*"} << QList<int>{};
+        QTest::newRow("a clock that jumps back and forth")
+            << daily(1, 15) + QStringList{"-200", "16", "-199", "17*"} << QList<int>{};
+        QTest::newRow("35 days with backups: the 5 oldest days go")
+            << daily(1, 35) << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("the newest ten, and older ones only as their day's newest")
+            << QStringList{"4", "4"} + QStringList(12, "5") << QList<int>{1, 3, 4};
+        QTest::newRow("the one just written stays, however old its day")
+            << daily(1, 35) + QStringList(10, "36") + QStringList{"0*"}
+            << QList<int>{1, 2, 3, 4, 5, 6, 7, 36};
+    }
+    void rotationKeepsWhatAWrongClockCannotThin() {
+        QFETCH(QStringList, days);
+        QFETCH(QList<int>, removed);
+        std::vector<AutomaticBackup::Backup> newestFirst;
+        QString written;
+        for (int i = 0; i < days.size(); ++i) {
+            const QString path = QString::number(i + 1);
+            if (days[i].endsWith('*'))
+                written = path;
+            const QDateTime clock(
+                Noon.date().addDays(days[i].chopped(days[i].endsWith('*')).toInt()), QTime(12, 0));
+            newestFirst.insert(newestFirst.begin(), {path, Noon.addSecs(i), clock});
+        }
+        QStringList expected;
+        for (auto it = removed.crbegin(); it != removed.crend(); ++it)
+            expected << QString::number(*it);
+        QCOMPARE(AutomaticBackup::NotKept(newestFirst, written), expected);
     }
 
     // At exit, before compaction: a backup into "backup" in the program directory when one is

@@ -18,7 +18,9 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QtTest>
+#include <atomic>
 #include <bit>
+#include <thread>
 
 namespace {
 
@@ -211,7 +213,7 @@ private slots:
         // A file from before codes were unique: the server's unique index refuses the rows.
         QTest::newRow("a code twice")
             << "DROP INDEX ProductSerialIndex; UPDATE Product SET ProductSerial='S-1'" << false
-            << "不能建立索引：could not create unique index \"productserialindex\"";
+            << "不能建立索引：该商品编号已经被其它商品占用";
         // The server's integer column rounds it: the check finds the difference.
         QTest::newRow("a fraction in a whole-number column")
             << "UPDATE Store SET StoreKind=1.5 WHERE StoreIndex=2" << true
@@ -257,10 +259,13 @@ private slots:
             db.execute(QStringLiteral("INSERT INTO Product (ProductName) VALUES ('旧的')"));
         }
 
-        const ToolRun copy = RunTool({"copy", source, server.conninfo()});
+        // A password in the connection string is used, never printed.
+        const ToolRun copy =
+            RunTool({"copy", source, server.conninfo() + " password='s3cret \\' word'"});
         QVERIFY2(copy.exitCode == 0, qPrintable(copy.error));
         QVERIFY2(copy.out.contains("Product\t3\t一致\n") && copy.out.contains("Store\t4\t一致\n"),
                  qPrintable(copy.out));
+        QVERIFY2(!copy.out.contains("s3cret") && !copy.out.contains("word"), qPrintable(copy.out));
         const ToolRun again = RunTool({"copy", source, server.conninfo()});
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.error.contains("不是空的"), qPrintable(again.error));
@@ -337,6 +342,41 @@ private slots:
         QCOMPARE(TallyTables(db), TallyTables(original));
         QCOMPARE(integerOf(db, "SELECT count(*) FROM Product WHERE ProductMinimum IS NULL"),
                  integerOf(original, "SELECT count(*) FROM Product"));
+    }
+
+    // Another client's write that does not take the program's write lock (a single statement of
+    // psql or of the tool's sql), made just after the safety copy was read: it waits for the
+    // restore and lands on the restored data instead of vanishing between the two.
+    void aWriteDuringARestoreOntoTheServerIsKept() {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath("Varnholt-20261201-120000.mdb");
+        makeFixtureFile(backup);
+        TestServerDatabase server;
+        {
+            ServerEngine db(server.conninfo());
+            PrepareServerDatabase(db);
+        }
+        std::thread writer;
+        std::atomic<bool> written = false;
+        DatabaseRestore restore(server.conninfo(), DatabasePassword);
+        restore.setProgress([&](int copied, int total) {
+            if (writer.joinable() || copied < total)
+                return;
+            // The safety copy is complete: another client writes now.
+            writer = std::thread([&] {
+                ServerEngine other(server.conninfo());
+                other.execute(QStringLiteral(
+                    "INSERT INTO Remarks (RemarksName, RemarksValue) VALUES ('另一个程序', '1')"));
+                written = true;
+            });
+            QTest::qWait(500);
+        });
+        restore.RestoreFrom(backup, QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
+        QVERIFY(writer.joinable());
+        writer.join();
+        QVERIFY(written);
+        ServerEngine db(server.conninfo());
+        QCOMPARE(integerOf(db, "SELECT count(*) FROM Remarks WHERE RemarksName='另一个程序'"), 1);
     }
 
     // The administration page's buttons on a server: the backup is a file of the server's data;

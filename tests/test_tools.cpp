@@ -55,6 +55,7 @@ private slots:
     void initPreparesAndNeverOverwrites() {
         const QString fresh = db->dir().path() + "new.mdb";
         QCOMPARE(runTool({"init", fresh}).exitCode, 0);
+        QCOMPARE(modeOf(fresh), mode_t(0600)); // the shop's data is its owner's alone
         const Result again = runTool({"init", fresh});
         QVERIFY(again.exitCode != 0);
         QVERIFY(again.error.contains("已经存在"));
@@ -95,6 +96,11 @@ private slots:
         QCOMPARE(runTool({"sql", file, "select count(*) as n from Store"}).lines,
                  QStringList({"n", "3"}));
         QVERIFY(runTool({"sql", file, " ; "}).exitCode != 0);
+
+        // A code that another product carries is refused in the program's words.
+        const Result taken = runTool({"sql", file, "update Product set ProductSerial='B1'"});
+        QVERIFY(taken.exitCode != 0);
+        QVERIFY2(taken.error.contains("该商品编号已经被其它商品占用"), qPrintable(taken.error));
     }
 
     void compactReportsItsResult() {

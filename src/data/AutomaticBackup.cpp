@@ -10,14 +10,14 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 AutomaticBackup::AutomaticBackup(QString databasePath, QString password, QString folder)
     : m_databasePath(std::move(databasePath)), m_password(std::move(password)),
       m_folder(std::move(folder)) {}
 
 QString AutomaticBackup::RunIfDue(const QDateTime& now, bool wroteThisSession) {
-    if (!QDir().mkpath(m_folder))
-        throw DataError(QStringLiteral("无法建立备份文件夹 %1。").arg(m_folder));
+    makeFolder();
     const std::vector<Backup> taken = backups();
     if (!due(taken, now, wroteThisSession))
         return {};
@@ -29,8 +29,22 @@ QString AutomaticBackup::RunIfDue(const QDateTime& now, bool wroteThisSession) {
         order = taken.front().taken.addSecs(1);
     if (!SetModificationTime(result.path, order))
         throw DataError(QStringLiteral("无法记下备份 %1 的时间。").arg(result.path));
-    removeOldBackups(result.path, now.date());
+    removeOldBackups(result.path);
     return result.path;
+}
+
+// A new backup folder gets the mode of the folder it is made in (the data folder): in a folder
+// that several clerks share, every clerk can then write the backups, whatever the umask of the
+// clerk who happened to make it.
+void AutomaticBackup::makeFolder() const {
+    if (QFileInfo(m_folder).isDir())
+        return;
+    if (!QDir().mkpath(m_folder))
+        throw DataError(QStringLiteral("无法建立备份文件夹 %1。").arg(m_folder));
+    const QString folder = QDir(m_folder).absolutePath();
+    struct stat parent {};
+    if (::stat(QFile::encodeName(QFileInfo(folder).absolutePath()).constData(), &parent) == 0)
+        ::chmod(QFile::encodeName(folder).constData(), parent.st_mode & 07777);
 }
 
 std::vector<AutomaticBackup::Backup> AutomaticBackup::backups() const {
@@ -62,15 +76,22 @@ bool AutomaticBackup::due(const std::vector<Backup>& backups, const QDateTime& n
     return age > WriteBackupGapSeconds || age < 0;
 }
 
-void AutomaticBackup::removeOldBackups(const QString& written, const QDate& today) const {
-    const std::vector<Backup> all = backups();
+QStringList AutomaticBackup::NotKept(const std::vector<Backup>& newestFirst,
+                                     const QString& written) {
+    QStringList removed;
     std::set<QDate> days;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const QDate day = all[i].clock.date();
-        const bool recentDay = day <= today && day.daysTo(today) < KeptDays;
-        const bool newestOfDay = recentDay && days.insert(day).second;
-        if (i < KeptNewest || newestOfDay || all[i].path == written)
+    for (std::size_t i = 0; i < newestFirst.size(); ++i) {
+        const Backup& backup = newestFirst[i];
+        const QDate day = backup.clock.date();
+        const bool newestOfDay = days.size() < std::size_t(KeptDays) && days.insert(day).second;
+        if (i < std::size_t(KeptNewest) || newestOfDay || backup.path == written)
             continue;
-        QFile::remove(all[i].path);
+        removed << backup.path;
     }
+    return removed;
+}
+
+void AutomaticBackup::removeOldBackups(const QString& written) const {
+    for (const QString& path : NotKept(backups(), written))
+        QFile::remove(path);
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 namespace BackupFiles {
 
@@ -49,11 +51,19 @@ QString PartName(const QString& path) {
     return path + QStringLiteral(".part");
 }
 
+QString LeftoverPartMessage(const QString& part) {
+    return QStringLiteral("文件 %1 已经存在：它多半是上一次被中断的备份或复制留下的未完成文件。"
+                          "确认没有其它程序正在备份或复制后，删除它（以及同名的 -journal "
+                          "文件）再试。")
+        .arg(part);
+}
+
 void Publish(const QString& part, const QString& path) {
-    QFile file(part);
-    if (!file.rename(path))
-        throw DataError(
-            QStringLiteral("无法把 %1 改名为 %2：%3").arg(part, path, file.errorString()));
+    if (!RenameNoReplace(part, path))
+        throw DataError(QStringLiteral("无法把 %1 改名为 %2：%3")
+                            .arg(part, path,
+                                 errno == EEXIST ? QStringLiteral("该名称已被占用（文件或链接）")
+                                                 : QString::fromLocal8Bit(std::strerror(errno))));
     SyncPath(QFileInfo(path).absolutePath());
 }
 

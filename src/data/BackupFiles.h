@@ -20,6 +20,9 @@ QString SafetyCopyPath(const QString& databasePath, const QDateTime& time);
 
 // The name under which a file is written until it is checked and published.
 QString PartName(const QString& path);
+// Why a copy is refused when its part file is there: most likely the leftover of a copy that was
+// stopped (the program or the computer ended in the middle), which is named for removal.
+QString LeftoverPartMessage(const QString& part);
 // Gives the written file `part` its final name: refused when a file of that name exists. The
 // name and the data are on the disk when it returns.
 void Publish(const QString& part, const QString& path);

@@ -8,9 +8,12 @@
 #include "data/ServerEngine.h"
 #include "data/ServerSchema.h"
 #include "data/Transaction.h"
+#include "platform/TempFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 Connection::Connection() = default;
@@ -96,11 +99,16 @@ qint64 Connection::RowsWritten() const {
 }
 
 void Connection::CreateDatabase(const QString& path, const QString& password) {
-    if (QFileInfo::exists(path))
+    if (NameTaken(path))
         throw DataError(QStringLiteral("文件 %1 已经存在，不会覆盖它。").arg(path));
+    // The file is made readable by its owner alone before the engine writes a byte into it,
+    // and never through a link.
+    if (!CreateNewFile(path, 0600))
+        throw DataError(QStringLiteral("无法建立文件 %1：%2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     std::optional<CipherEngine> engine;
-    engine.emplace(CipherFile::create(path, password));
     try {
+        engine.emplace(CipherFile::create(path, password));
         Transaction transaction(*engine, Transaction::Mode::Write);
         for (const QString& statement : SchemaStatements())
             engine->execute(statement);

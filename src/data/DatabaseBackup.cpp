@@ -42,13 +42,13 @@ DatabaseBackup::DatabaseBackup(QString databasePath, QString password, int busyW
 BackupResult DatabaseBackup::WriteInto(const QString& folder, const QDateTime& time) {
     checkFolder(folder);
     const QString path = QDir(folder).filePath(BackupFiles::BackupName(time));
-    if (QFileInfo::exists(path))
+    if (NameTaken(path))
         throw DataError(QStringLiteral("备份文件 %1 已经存在。").arg(path));
     if (IsServerAddress(m_databasePath))
         return copyServer(path);
     const QString part = BackupFiles::PartName(path);
-    if (QFileInfo::exists(part))
-        throw DataError(QStringLiteral("文件 %1 已经存在。").arg(part));
+    if (NameTaken(part))
+        throw DataError(BackupFiles::LeftoverPartMessage(part));
     try {
         const DatabaseSummary snapshot = copyInto(part);
         checkCopy(part, snapshot, m_password);

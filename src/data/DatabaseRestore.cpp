@@ -77,6 +77,16 @@ void keepSafetyCopy(sqlite3* db, const QString& databasePath, const QString& pat
     }
 }
 
+// SHARE ROW EXCLUSIVE conflicts with every insert, update and delete, and with itself, but
+// lets others read.
+void lockProgramTables(EngineConnection& target) {
+    QStringList tables;
+    for (const auto& table : ProgramTables())
+        tables << table.first;
+    target.execute(
+        QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.join(", ")));
+}
+
 } // namespace
 
 DatabaseRestore::DatabaseRestore(QString databasePath, QString password)
@@ -117,7 +127,7 @@ RestoreResult DatabaseRestore::RestoreFrom(const QString& backupPath, const QDat
     }
     std::optional<CipherEngine> target;
     try {
-        if (QFileInfo::exists(result.safetyCopy))
+        if (NameTaken(result.safetyCopy))
             throw DataError(QStringLiteral("文件 %1 已经存在。").arg(result.safetyCopy));
         CipherEngine source(CipherFile::openExisting(backupPath, m_password));
         target.emplace(CipherFile::openAmongWriters(m_databasePath, m_password,
@@ -145,10 +155,13 @@ RestoreResult DatabaseRestore::RestoreFrom(const QString& backupPath, const QDat
 }
 
 // Under the server's write lock: the data replaced is copied into the safety copy, then the
-// backup's rows replace it, all in one transaction of the server.
+// backup's rows replace it, all in one transaction of the server. The program's tables are
+// locked against every writer first (a client that does not take the program's write lock
+// included), so that a write either is in the safety copy or waits and lands on the restored
+// data: none commits between the safety copy's read and the replacement.
 void DatabaseRestore::restoreServer(const QString& backupPath, const QString& safetyCopy) {
     try {
-        if (QFileInfo::exists(safetyCopy))
+        if (NameTaken(safetyCopy))
             throw DataError(QStringLiteral("文件 %1 已经存在。").arg(safetyCopy));
         CipherEngine source(CipherFile::openExisting(backupPath, m_password));
         Connection server;
@@ -157,8 +170,9 @@ void DatabaseRestore::restoreServer(const QString& backupPath, const QString& sa
         if (target.readOnly())
             throw DataError(QStringLiteral("%1 不能写入。").arg(server.DatabaseName()));
         Transaction write(target, Transaction::Mode::Write);
+        lockProgramTables(target);
         try {
-            CopyIntoNewFile(target, safetyCopy, m_password);
+            CopyIntoNewFile(target, safetyCopy, m_password, m_progress);
         } catch (const DataError& error) {
             throw DataError(QStringLiteral("无法保存恢复前的数据：%1").arg(error.message()));
         }

@@ -76,11 +76,11 @@ void checkCounts(const DatabaseSummary& written, const DatabaseTally& tally) {
 
 NewFileCopy CopyIntoNewFile(EngineConnection& source, const QString& path, const QString& password,
                             const CopyProgress& progress) {
-    if (QFileInfo::exists(path))
+    if (NameTaken(path))
         throw DataError(QStringLiteral("文件 %1 已经存在，不会覆盖它。").arg(path));
     const QString part = BackupFiles::PartName(path);
-    if (QFileInfo::exists(part))
-        throw DataError(QStringLiteral("文件 %1 已经存在。").arg(part));
+    if (NameTaken(part))
+        throw DataError(BackupFiles::LeftoverPartMessage(part));
     try {
         NewFileCopy result;
         result.tally = copyIntoFile(source, part, password, progress);

@@ -23,5 +23,13 @@ int OpenNewFile(const QString& path, unsigned mode);
 // The same for an empty file that is closed at once; false when it cannot be made.
 bool CreateNewFile(const QString& path, unsigned mode);
 
+// Whether anything has this name: a file, a folder, or a symbolic link, dangling or not.
+bool NameTaken(const QString& path);
+
+// Gives the file `from` the name `to` in the same file system, refused when anything has that
+// name (a symbolic link included, which is never followed); never falls back to copying the
+// data. False with errno set when it cannot.
+bool RenameNoReplace(const QString& from, const QString& to);
+
 // Sets a file's modification time; false when it cannot.
 bool SetModificationTime(const QString& path, const QDateTime& time);

@@ -166,6 +166,11 @@ int childMain(const QStringList& args) {
             DatabaseBackup(path, DatabasePassword).WriteInto(args[3], Noon);
             return 0;
         }
+        if (mode == "--restore-limited") {
+            limitFileSize(args[4].toLongLong());
+            DatabaseRestore(path, DatabasePassword).RestoreFrom(args[3], Noon);
+            return 0;
+        }
     } catch (const DataError& error) {
         std::cout << error.message().toStdString() << std::endl;
         return 1;
@@ -395,6 +400,22 @@ private slots:
         QCOMPARE(filesBesideDatabase(), QStringList({"backups", "Varnholt.mdb"}));
         QCOMPARE(filesIn(folder), folderBefore);
         QCOMPARE(dump(path), data);
+    }
+
+    // A disk that fills while the restore keeps the data it replaces: the system's reason, and
+    // the data as it was.
+    void restoreOnAFullDiskSaysWhy() {
+        const QString backup = backUp();
+        const QString limit = QString::number(QFileInfo(path).size() / 2);
+        int code = 0;
+        const QString message =
+            runChild({"--restore-limited", path, backup, limit}, nullptr, &code);
+        QCOMPARE(code, 1);
+        QVERIFY2(message.contains("磁盘可能已满") && !message.contains("Unknown error") &&
+                     message.contains("当前的数据没有改变"),
+                 qPrintable(message));
+        QCOMPARE(dump(path), data);
+        QCOMPARE(filesBesideDatabase(), QStringList({"backups", "Varnholt.mdb"}));
     }
 
     void restoreChangesNothingWhileAnotherProgramWrites() {

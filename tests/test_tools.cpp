@@ -250,6 +250,16 @@ private slots:
         QCOMPARE(runTool({"sql", file, "select count(*) from Product"}).lines.value(1), "5");
     }
 
+    // Another program dropped a date check: the check names it and fails.
+    void checkNamesADroppedTrigger() {
+        FILE_ONLY("the check of a file (a server's check is built apart)");
+        AttachedDatabase(file).exec("drop trigger StoreDateCheckInsert");
+        const Result check = runTool({"check", file});
+        QCOMPARE(check.exitCode, 1);
+        QCOMPARE(check.lines.last(), "StoreDateCheckInsert");
+        QVERIFY(check.lines.value(check.lines.size() - 2).startsWith("缺少的索引和触发器（1 个"));
+    }
+
     // Every command refuses a file of a newer data version with the reason, and leaves it as it
     // was.
     void newerVersionIsRefused_data() {

@@ -580,8 +580,16 @@ int check(const QString& file) {
     out() << QStringLiteral("数据版本：%1").arg(summary.schemaVersion) << '\n';
     for (const auto& [table, rows] : summary.rows)
         printLine({table, QString::number(rows)});
+    if (!summary.missingSchemaObjects.isEmpty()) {
+        out() << QStringLiteral("缺少的索引和触发器（%1 个；被其它程序删除了，日期和商品编号"
+                                "因此不再受检查。请从备份恢复，或把数据复制到新文件）：")
+                     .arg(summary.missingSchemaObjects.size())
+              << '\n';
+        for (const QString& name : summary.missingSchemaObjects)
+            printLine({name});
+    }
     if (summary.duplicateCodes.empty())
-        return 0;
+        return summary.missingSchemaObjects.isEmpty() ? 0 : 1;
     out() << QStringLiteral(
                  "重复的商品编号（%1 个；商品编号不唯一时，按编号只能找到其中第一种商品，"
                  "请改正后再用）：")
@@ -593,7 +601,7 @@ int check(const QString& file) {
             keys << QString::number(key);
         printLine({duplicate.code, QStringLiteral("ProductIndex ") + keys.join(',')});
     }
-    return 0;
+    return summary.missingSchemaObjects.isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "data/SqlValues.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <sqlcipher/sqlite3.h>
 
@@ -103,6 +104,25 @@ void checkTables(EngineConnection& db, const QString& path) {
     }
 }
 
+// The indexes and triggers that the schema makes and the file does not hold.
+QStringList missingSchemaObjects(EngineConnection& db) {
+    static const QRegularExpression created(
+        QStringLiteral("^CREATE (?:UNIQUE )?(INDEX|TRIGGER) (\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList present;
+    PreparedStatement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN "
+                                               "('index','trigger')"));
+    while (names.step())
+        present << names.text(0).toLower();
+    QStringList missing;
+    for (const QString& statement : SchemaStatements()) {
+        const QRegularExpressionMatch match = created.match(statement);
+        if (match.hasMatch() && !present.contains(match.captured(2).toLower()))
+            missing << match.captured(2);
+    }
+    return missing;
+}
+
 } // namespace
 
 qint64 DatabaseSummary::rowsOf(const QString& table) const {
@@ -160,5 +180,7 @@ DatabaseSummary CheckDatabaseFile(const QString& path, const QString& password,
     DatabaseSummary summary = ReadSummary(db);
     summary.uniqueCodes = HasUniqueProductCodes(db);
     summary.duplicateCodes = DuplicateCodes(db);
+    if (summary.schemaVersion == SchemaVersion)
+        summary.missingSchemaObjects = missingSchemaObjects(db);
     return summary;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct DatabaseSummary {
     // that it holds more than once.
     bool uniqueCodes = true;
     std::vector<DuplicateCode> duplicateCodes;
+    // Filled by CheckDatabaseFile for a file of the program's data version: the indexes and
+    // triggers of the schema that the file lacks (dropped by another program), without which
+    // dates go unchecked or codes twice unrefused.
+    QStringList missingSchemaObjects;
 
     qint64 movements() const { return rowsOf(QStringLiteral("Store")); }
     qint64 products() const { return rowsOf(QStringLiteral("Product")); }

@@ -48,19 +48,29 @@ void copyLockedFile(sqlite3* db, const QString& target, unsigned mode) {
             ::close(fd);
         throw DataError(QStringLiteral("无法写入文件 %1：%2").arg(target, reason));
     }
+    // The system's own reason (such as "No space left on device"), which the file object does
+    // not always keep.
+    const auto failed = [&](int error) {
+        const QString reason =
+            error != 0 ? qt_error_string(error)
+                       : (out.error() != QFileDevice::NoError ? out.errorString() : QString());
+        return DataError(QStringLiteral("无法写入文件 %1，磁盘可能已满：%2").arg(target, reason));
+    };
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size;) {
         const int amount = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
         if (file->pMethods->xRead(file, buffer.data(), amount, offset) != SQLITE_OK)
             throw DataError(QStringLiteral("读取数据库文件时出错。"));
+        errno = 0;
         if (out.write(buffer.constData(), amount) != amount)
-            throw DataError(
-                QStringLiteral("无法写入文件 %1，磁盘可能已满：%2").arg(target, out.errorString()));
+            throw failed(errno);
         offset += amount;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        throw DataError(
-            QStringLiteral("无法写入文件 %1，磁盘可能已满：%2").arg(target, out.errorString()));
+    errno = 0;
+    if (!out.flush())
+        throw failed(errno);
+    if (::fsync(out.handle()) != 0)
+        throw failed(errno);
 }
 
 // Keeps the current content as `path`: written, checked, then given its name.

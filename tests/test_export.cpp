@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "lists/GridColumnFactory.h"
 #include "output/ExportToExcelUnit.h"
+#include "platform/TempFiles.h"
 #include "preview/ReportPreview.h"
 #include "report/Report.h"
 #include "report/ReportPage.h"
@@ -784,6 +785,30 @@ private slots:
         READ_BACK(fromTool, target);
         QVERIFY(fromPage.rows() > 2);
         QCOMPARE(fromTool.json, fromPage.json);
+    }
+
+    // What a killed export left beside its target a day ago is removed by the next export there;
+    // a folder of an export under way (fresh) and anything else stay.
+    void leftoversOfAKilledExportAreRemoved() {
+        TestDatabase db;
+        const QString folder = db.dir().path();
+        const auto makeFolder = [&](const QString& name, int daysOld) {
+            QVERIFY(QDir().mkpath(folder + name));
+            QFile part(folder + name + "/workbook.xlsx");
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.close();
+            const QDateTime when = QDateTime::currentDateTime().addDays(-daysOld);
+            QVERIFY(SetModificationTime(folder + name, when));
+        };
+        makeFolder(".Varnholt-aB3xY9", 2);
+        makeFolder(".Varnholt-fresh1", 0);
+        makeFolder("Varnholt-kept00", 2);
+        const ToolRun result =
+            RunTool({"export", folder + "out.xlsx", "list", db.dir().databasePath(), "in"});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.error));
+        QVERIFY(!QFileInfo::exists(folder + ".Varnholt-aB3xY9"));
+        QVERIFY(QFileInfo::exists(folder + ".Varnholt-fresh1/workbook.xlsx"));
+        QVERIFY(QFileInfo::exists(folder + "Varnholt-kept00/workbook.xlsx"));
     }
 
     void toolFailureIsAMessage() {

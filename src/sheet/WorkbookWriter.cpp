@@ -4,9 +4,11 @@
 #include "sheet/CellText.h"
 #include "sheet/SheetLayout.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cerrno>
@@ -327,14 +329,27 @@ qint64 writeFile(const std::vector<std::unique_ptr<Worksheet>>& sheets, const QS
     return cut;
 }
 
+// The folders of exports that never finished (the program was killed, the computer went off):
+// named like ours, not links, and untouched for a day, which no running export is.
+void removeLeftoverFolders(const QDir& folder) {
+    static const QRegularExpression leftover(QStringLiteral("^\\.Varnholt-[A-Za-z0-9]{6}$"));
+    const QDateTime dayAgo = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& entry :
+         folder.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified() < dayAgo)
+            QDir(entry.filePath()).removeRecursively();
+}
+
 } // namespace
 
 qint64 WriteWorkbookFile(const std::vector<std::unique_ptr<Worksheet>>& sheets, const QString& path,
                          const SheetProgress& progress) {
     // The file and the library's own temporary files are written in a folder of our own beside
     // the target (made with mkdtemp, so nobody else can read or replace anything in it); the
-    // finished file is then renamed over the target.
+    // finished file is then renamed over the target. Such folders that an export killed on the
+    // way left behind are removed first.
     const QFileInfo target(path);
+    removeLeftoverFolders(target.absoluteDir());
     QTemporaryDir folder(QDir(target.absolutePath()).filePath(QStringLiteral(".Varnholt-XXXXXX")));
     if (!folder.isValid())
         throw SpreadsheetError(

@@ -3,8 +3,11 @@
 #include "app/ProgramLifecycle.h"
 #include "app/SysLoginUnit.h"
 #include "data/CipherFile.h"
+#include "data/DataError.h"
+#include "data/EngineConnection.h"
 #include "data/ProgramFolders.h"
 #include "data/Schema.h"
+#include "data/ServerEngine.h"
 #include "data/ShareDMUnit.h"
 #include "ui/MainFromUnit.h"
 #include "widgets/DesktopOpener.h"
@@ -299,6 +302,30 @@ private slots:
         QCOMPARE(QFile::exists(dir.databasePath()), present);
         QCOMPARE(digest(dir.databasePath()), content);
         QCOMPARE(filesIn(dir.path()), present ? QStringList{DatabaseFileName} : QStringList());
+    }
+
+    // On a server the status bar says whether the connection stands; a connection the server
+    // ended shows as lost until the next action makes it again.
+    void statusBarShowsTheServerConnection() {
+        if (!TestOnServer())
+            QSKIP("a server's connection; a file has none to lose");
+        TestProgramDir dir;
+        Program program(dir.path());
+        program.logInAs(Admin, "");
+        WaitForFilledLists(program.form);
+        const auto* state = program.form.AdvOfficeStatusBar1->findChild<QLabel*>("ConnectionLabel");
+        QVERIFY(state);
+        QCOMPARE(state->text(), "已连接");
+        Connection& connection = program.dm.ADOConnection1;
+        OpenSQL(program.dm.ADOQueryTemp1, "select pg_backend_pid() as pid");
+        ServerEngine(TestServerInfo())
+            .execute(QString("SELECT pg_terminate_backend(%1, 5000)")
+                         .arg(program.dm.ADOQueryTemp1.AsString("pid")));
+        QVERIFY_THROWS_EXCEPTION(DataError, connection.Execute("select 1"));
+        QVERIFY(connection.engine().connectionLost());
+        QTRY_COMPARE(state->text(), "连接中断，下一次操作时重新连接");
+        connection.Execute("select 1");
+        QTRY_COMPARE(state->text(), "已连接");
     }
 
     void firstStartInTheUsersFolderMakesItsDatabase() {

@@ -4,6 +4,7 @@
 #include "data/AutomaticBackup.h"
 #include "data/DataError.h"
 #include "data/DataFolder.h"
+#include "data/EngineConnection.h"
 #include "data/ServerChoice.h"
 #include "data/ShareDMUnit.h"
 #include "ui/MainFromUnit.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <iostream>
 
 namespace {
@@ -70,6 +72,27 @@ void ProgramLifecycle::openDatabase(TMainForm& form) {
                    form.AdvOfficeStatusBar1);
     label->setObjectName(QStringLiteral("DatabaseLabel"));
     form.AdvOfficeStatusBar1->addPermanentWidget(label);
+    if (connection.OnServer())
+        showConnectionState(form);
+}
+
+// On a server, whether the connection stands: looked at every two seconds without asking the
+// server anything; a connection found lost is made again at the next action.
+void ProgramLifecycle::showConnectionState(TMainForm& form) {
+    auto* state = new QLabel(form.AdvOfficeStatusBar1);
+    state->setObjectName(QStringLiteral("ConnectionLabel"));
+    form.AdvOfficeStatusBar1->addPermanentWidget(state);
+    const auto update = [this, state] {
+        const Connection& connection = m_dataModule.ADOConnection1;
+        const bool lost = connection.Connected() && connection.engine().connectionLost();
+        state->setText(lost ? QStringLiteral("连接中断，下一次操作时重新连接")
+                            : QStringLiteral("已连接"));
+        state->setStyleSheet(lost ? QStringLiteral("color: #b00000") : QString());
+    };
+    update();
+    auto* timer = new QTimer(state);
+    QObject::connect(timer, &QTimer::timeout, state, update);
+    timer->start(2000);
 }
 
 void ProgramLifecycle::showHelpOnFirstRun() {

@@ -39,6 +39,7 @@ public:
 
 private:
     void openDatabase(TMainForm& form);
+    void showConnectionState(TMainForm& form);
     void showHelpOnFirstRun();
     bool logIn(TMainForm& form);
     void endBeforeLogIn(TMainForm& form);

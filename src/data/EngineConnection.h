@@ -58,4 +58,7 @@ public:
     virtual bool failedForReadOnly() const = 0;
     // The last failure on the connection in the user's words.
     virtual QString lastError() const = 0;
+    // Whether the connection is known to be lost (a server that ended it, a dropped network);
+    // the next statement then connects again. Asks nothing of the engine.
+    virtual bool connectionLost() const { return false; }
 };

@@ -216,6 +216,10 @@ QString ServerEngine::noteFailure(const PGresult* result) {
     return m_lastError;
 }
 
+bool ServerEngine::connectionLost() const {
+    return PQstatus(m_conn) == CONNECTION_BAD;
+}
+
 bool ServerEngine::failedForReadOnly() const {
     return m_lastState == "25006";
 }

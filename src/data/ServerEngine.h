@@ -59,6 +59,7 @@ public:
     bool readOnly() const override { return m_readOnly; }
     bool failedForReadOnly() const override;
     QString lastError() const override { return m_lastError; }
+    bool connectionLost() const override;
 
     // ---- for ServerStatement ----
     pg_conn* handle() const { return m_conn; }

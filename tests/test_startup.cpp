@@ -324,6 +324,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, connection.Execute("select 1"));
         QVERIFY(connection.engine().connectionLost());
         QTRY_COMPARE(state->text(), "连接中断，下一次操作时重新连接");
+        if (const QString folder = qEnvironmentVariable("VARNHOLT_GRAB_DIR"); !folder.isEmpty())
+            program.form.grab().save(QDir(folder).filePath("connection-lost.png"));
         connection.Execute("select 1");
         QTRY_COMPARE(state->text(), "已连接");
     }

@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 namespace {
@@ -80,6 +82,9 @@ QStringList installedFiles() {
         "bin/varnholt-db",
         "share/applications/" + AppId + ".desktop",
         "share/icons/hicolor/scalable/apps/" + AppId + ".svg",
+        "share/doc/varnholt/changelog.gz",
+        "share/doc/varnholt/copyright",
+        "share/man/man1/Varnholt.1.gz",
         "share/man/man1/varnholt-db.1.gz",
         "share/metainfo/" + AppId + ".metainfo.xml",
         "share/varnholt/Qhelp.jpg",
@@ -151,6 +156,18 @@ private slots:
             QCOMPARE(icon.size(), QSize(size, size));
             QVERIFY(icon.hasAlphaChannel());
         }
+    }
+
+    // Debian's own check of a package finds no error and no warning.
+    void lintianFindsNothingWrong() {
+        if (QStandardPaths::findExecutable("lintian").isEmpty())
+            QSKIP("lintian is not installed (scripts/setup.sh installs it)");
+        const Run lintian = run("lintian", {"--fail-on", "error,warning", deb},
+                                QProcessEnvironment::systemEnvironment(), 300000);
+        QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.out + lintian.error));
+        QVERIFY2(!lintian.out.contains(
+                     QRegularExpression("^[EW]: ", QRegularExpression::MultilineOption)),
+                 qPrintable(lintian.out));
     }
 
     void desktopEntryAndMetadataValidate() {

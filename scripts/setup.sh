@@ -30,8 +30,8 @@ packages=(
     # dpkg-shlibdeps, which CPack finds ELF files for with "file"; its tests check the desktop
     # entry and the AppStream metadata
     dpkg-dev file desktop-file-utils appstream
-    # ... and check the package as Debian checks its own
-    lintian
+    # ... and check the package as Debian checks its own (hardening-check is in devscripts)
+    lintian devscripts
 )
 
 missing=()

@@ -170,6 +170,19 @@ private slots:
                  qPrintable(lintian.out));
     }
 
+    // Both programs are built with Debian's hardening: position independent, stack protected,
+    // fortified functions, read-only relocations bound at start. (Control-flow protection is not
+    // asked for: Debian 12's own start files carry no such marking, so no program linked there
+    // can show it.)
+    void programsAreHardened() {
+        if (QStandardPaths::findExecutable("hardening-check").isEmpty())
+            QSKIP("hardening-check is not installed (scripts/setup.sh installs devscripts)");
+        for (const QString& program : QStringList{"bin/Varnholt", "bin/varnholt-db"}) {
+            const Run check = run("hardening-check", {"--nocfprotection", usr + '/' + program});
+            QVERIFY2(check.exitCode == 0, qPrintable(check.out + check.error));
+        }
+    }
+
     void desktopEntryAndMetadataValidate() {
         const QString entry = usr + "/share/applications/" + AppId + ".desktop";
         const Run desktop = run("desktop-file-validate", {entry});

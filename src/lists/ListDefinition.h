@@ -23,7 +23,7 @@ struct ListDefinition {
     QString order;
     // Columns that the statement does not yield, shown empty for the reader to fill in by hand
     // (the count sheet's counts): a workbook writes them as empty cells.
-    QStringList handFilledFields;
+    QStringList handFilledFields = {};
 
     // The statement as the engine `target` runs it.
     QString statementOn(SqlTarget target) const {

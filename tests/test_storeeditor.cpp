@@ -257,12 +257,88 @@ private slots:
         for (QComboBox* box : {d.cbxSerial, d.cbxName, d.cbxType, d.cbxUnit, d.edtRemark})
             QCOMPARE(box->currentText(), QString());
         QCOMPARE(items(d.cbxName), QStringList{"旧条目"});
-        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum})
-            QCOMPARE(box->value(), std::optional<double>(0));
-        QCOMPARE(d.nSum->text(), "￥ .00");
+        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum}) {
+            QVERIFY(!box->hasValue());
+            QCOMPARE(box->text(), QString());
+        }
         QCOMPARE(d.dtInDate->date(), QDate::currentDate());
         QCOMPARE(d.KindFlag, 1);
         QCOMPARE(e.focusName(), "cbxSerial");
+    }
+
+    // A click anywhere into a number box selects its whole text, so that what the clerk types
+    // is the number stored; a second click places the cursor. A box without a value is empty
+    // while it has the focus; a value shows with its digits before the point.
+    void numberBoxTakesTheTypedNumber_data() {
+        QTest::addColumn<int>("record");   // 0: a new movement; else this one is edited
+        QTest::addColumn<double>("where"); // the click, as a fraction of the box's width
+        QTest::addColumn<QString>("focusedText");
+        for (const auto& [name, where] :
+             {std::pair{"left end", 0.02}, {"middle", 0.5}, {"right end", 0.98}}) {
+            QTest::addRow("new, %s", name) << 0 << where << "";
+            QTest::addRow("edit, %s", name) << 2 << where << "4.00";
+        }
+    }
+    void numberBoxTakesTheTypedNumber() {
+        QFETCH(int, record);
+        QFETCH(double, where);
+        QFETCH(QString, focusedText);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(record != 0, 0, record));
+        QTest::keyClicks(keyTarget(), "B1");
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->hide();
+        NumberBox* box = d.nNumber;
+        const auto at = [box](double fraction) {
+            return QPoint(int(box->width() * fraction), box->height() / 2);
+        };
+        QTest::mouseClick(box, Qt::LeftButton, {}, at(where));
+        QCOMPARE(e.focusName(), "nNumber");
+        QCOMPARE(box->text(), focusedText);
+        QCOMPARE(box->selectedText(), focusedText);
+        QTest::keyClicks(box, "16");
+        QCOMPARE(box->text(), "16");
+        QCOMPARE(box->value(), std::optional<double>(16));
+        // The second click puts the cursor where it lands.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(1, box->height() / 2));
+        QTest::keyClicks(box, "3");
+        QCOMPARE(box->value(), std::optional<double>(316));
+        // The price box, entered by a click, is replaced the same way; the amount follows.
+        QTest::mouseClick(d.nPrice, Qt::LeftButton, {}, at(where));
+        QTest::keyClicks(d.nPrice, "2");
+        QCOMPARE(d.nSum->value(), std::optional<double>(632));
+        QCOMPARE(box->text(), "316.00");
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QCOMPARE(movements(e.db).last().section('|', 2, 4), "2|316|632");
+    }
+
+    // A text that is no number is refused when the box is left, naming it; nothing is stored.
+    void numberBoxRefusesATextThatIsNoNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a sign alone") << "-";
+        QTest::newRow("a point alone") << ".";
+    }
+    void numberBoxRefusesATextThatIsNoNumber() {
+        QFETCH(QString, typed);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, typed);
+        QTest::keyClick(d.nNumber, Qt::Key_Tab);
+        QTRY_COMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QCOMPARE(e.focusName(), "nNumber");
+        QCOMPARE(d.nNumber->text(), typed);
+        QCOMPARE(d.nNumber->selectedText(), typed);
+        // 确定 says the same, once.
+        MessageBoxes::clearShown();
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QVERIFY(d.isVisible());
+        QCOMPARE(movements(e.db).size(), 2);
     }
 
     void lookUps_data() {
@@ -648,7 +724,7 @@ private slots:
                                                      << "￥ 1,230.00" << 1230.0;
         QTest::newRow("a sign alone is no number") << "-"
                                                    << "3"
-                                                   << "￥ .00" << 0.0;
+                                                   << "" << 0.0;
     }
     void amountFollowsPriceTimesQuantity() {
         QFETCH(QString, price);
@@ -709,6 +785,7 @@ private slots:
         QVERIFY(e.productFixed());
         AttachedDatabase(e.db.dir().databasePath())
             .exec("delete from Product where ProductSerial='B1'");
+        Editor::typeNumber(d.nPrice, "0");
         Editor::typeNumber(d.nNumber, "2");
         d.AdvGlowButton1->click();
         QCOMPARE(products(e.db).last(), "B1|垫圈|M3|只");
@@ -927,6 +1004,7 @@ private slots:
                 QTest::keyClicks(keyTarget(), code);
                 QTest::keyClick(keyTarget(), Qt::Key_Return);
                 QCOMPARE(QApplication::focusWidget()->objectName(), "nPrice");
+                QTest::keyClicks(keyTarget(), "0");
                 Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "1");
                 qobject_cast<QPushButton*>(find("AdvGlowButton4"))->click();
                 QCOMPARE(qobject_cast<QComboBox*>(find("cbxSerial"))->currentText(), QString());

@@ -827,8 +827,8 @@ private slots:
         QCOMPARE(listed->count(), 2);
         QCOMPARE(unlisted->currentText(), QString());
         QCOMPARE(choice->currentText(), "张三");
-        QCOMPARE(number->value(), std::optional<double>(0));
-        QCOMPARE(number->text(), ".00");
+        QVERIFY(!number->hasValue());
+        QCOMPARE(number->text(), QString());
         QCOMPARE(edit->text(), QString());
         QCOMPARE(picker->date(), QDate(2024, 3, 15));
         QVERIFY(!picker->text().isEmpty());
@@ -853,7 +853,7 @@ private slots:
         QCOMPARE(MessageBoxes::shown()[0].text, "请输入商品的编号！");
         QCOMPARE(QApplication::focusWidget(), edit);
 
-        // A number box is empty when it holds no number, whatever its text.
+        // A number box is empty when it holds no number; a text that is no number is named.
         auto* number = new NumberBox(&window);
         number->show();
         number->setValue(0);
@@ -862,8 +862,11 @@ private slots:
         QTest::keyClicks(number, "-");
         QCOMPARE(number->text(), "-");
         QVERIFY_THROWS_EXCEPTION(SilentAbort, RequireText(number, "请输入价格！"));
-        QCOMPARE(MessageBoxes::shown().last().text, "请输入价格！");
+        QCOMPARE(MessageBoxes::shown().last().text, "“-”不是有效的数值");
         QCOMPARE(QApplication::focusWidget(), number);
+        number->clearValue();
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, RequireText(number, "请输入价格！"));
+        QCOMPARE(MessageBoxes::shown().last().text, "请输入价格！");
     }
 
     void setControlsEnabledColoursLabelsAndInputs() {

@@ -160,8 +160,12 @@ void TStoreEditorfrm::connectHandlers() {
     onDropDown(cbxName, &TStoreEditorfrm::cbxNameDropDown);
     onDropDown(cbxType, &TStoreEditorfrm::cbxTypeDropDown);
     onDropDown(cbxUnit, &TStoreEditorfrm::cbxUnitDropDown);
-    for (NumberBox* box : {nPrice, nNumber})
+    for (NumberBox* box : {nPrice, nNumber}) {
         connect(box, &NumberBox::valueChanged, this, Guarded(this, &TStoreEditorfrm::nPriceChange));
+        // A text that is no number is refused as soon as the box is left, naming it.
+        connect(box, &NumberBox::leftWithInvalidText, this,
+                [box] { RunGuarded([box] { RefuseInput(box, box->invalidTextMessage()); }); });
+    }
 
     const auto onClick = [this](GlowButton* button, void (TStoreEditorfrm::*handler)()) {
         connect(button, &QPushButton::clicked, this, Guarded(this, handler));
@@ -403,6 +407,11 @@ void TStoreEditorfrm::nPriceChange() {
 
 void TStoreEditorfrm::SaveStoreRecord() {
     const FocusByProgram byProgram(m_focusByProgram);
+    // A number box left with a text that is no number is what the operator is at: named first.
+    for (NumberBox* box : {nPrice, nNumber}) {
+        if (box->hasInvalidText())
+            RefuseInput(box, box->invalidTextMessage());
+    }
     RequireText(cbxSerial, QStringLiteral("请输入商品的编号！"));
     RequireText(cbxName, QStringLiteral("请输入商品的名称！"));
     RequireText(nPrice, QStringLiteral("请输入价格！"));

@@ -934,6 +934,36 @@ private slots:
         QVERIFY(d.cbxType->completer() == nullptr && d.cbxUnit->completer() == nullptr);
     }
 
+    // A click meant for another box lands there while the completion list is open: the list
+    // closes, and the keys typed next go to the box clicked. Keys typed in the code box still
+    // reach the list (Escape closes it without changing the code).
+    void completionListNeverTakesAClickOrKeysMeantElsewhere() {
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::keyClicks(keyTarget(), "A");
+        QWidget* codes = d.cbxSerial->completer()->popup();
+        QVERIFY(codes->isVisible());
+        // The click as the window system delivers it: to the window, at the box.
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {},
+                          d.nNumber->mapTo(&d, d.nNumber->rect().center()));
+        QVERIFY(!codes->isVisible());
+        QCOMPARE(e.focusName(), "nNumber");
+        QTest::keyClicks(keyTarget(), "25");
+        QCOMPARE(d.cbxSerial->currentText(), "A");
+        QCOMPARE(d.nNumber->value(), std::optional<double>(25));
+
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {},
+                          d.cbxSerial->mapTo(&d, d.cbxSerial->rect().center()));
+        QTest::keyClicks(keyTarget(), "2");
+        QVERIFY(codes->isVisible());
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        QVERIFY(!codes->isVisible());
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QCOMPARE(e.focusName(), "cbxSerial");
+    }
+
     // From the page button to the refreshed list and balance, through the real widgets.
     void wholeEntryFromTheMovementPages() {
         TestDatabase db;

@@ -2,6 +2,7 @@
 // amount, saving (one transaction), deleting, the keyboard, completion, and the whole round from
 // the movement pages.
 #include "TestSupport.h"
+#include "stock/ProductChooser.h"
 #include "stock/StoreEditorUnit.h"
 #include "ui/MainFromUnit.h"
 #include "widgets/DataGrid.h"
@@ -15,10 +16,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -78,6 +81,30 @@ void typeThroughInputMethod(const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(QApplication::focusWidget(), &event);
+}
+
+// Answers the product chooser that opens next (at once, else nothing): picks the row, or "取消"
+// for -1. `offered` gets the codes it listed.
+void answerProductChooser(int row, QStringList* offered = nullptr) {
+    QTimer::singleShot(0, [row, offered] {
+        auto* chooser = qobject_cast<ProductChooser*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        // For a person to look at: VARNHOLT_GRAB_DIR=/some/folder.
+        if (const QString folder = qEnvironmentVariable("VARNHOLT_GRAB_DIR"); !folder.isEmpty())
+            chooser->grab().save(QDir(folder).filePath("productchooser.png"));
+        if (offered) {
+            for (int i = 0; i < chooser->lstProducts->rowCount(); ++i)
+                *offered << chooser->lstProducts->item(i, 0)->text() + "|" +
+                                chooser->lstProducts->item(i, 2)->text();
+        }
+        if (row < 0) {
+            chooser->btnCancel->click();
+        } else {
+            chooser->lstProducts->selectRow(row);
+            chooser->btnOK->click();
+        }
+    });
 }
 
 QStringList items(const QComboBox* combo) {
@@ -359,10 +386,13 @@ private slots:
             << QStringList{"Q'1", "", "", ""} << "code"
             << QStringList{"Q'1", "O'Brien %#--", "X'1 #2#", "只--"} << true;
         QTest::newRow("name, model and unit of one product")
-            << QStringList{"ZZ", "螺丝", "M4", "个"} << "name"
+            << QStringList{"", "螺丝", "M4", "个"} << "name"
             << QStringList{"A2", "螺丝", "M4", "个"} << true;
-        QTest::newRow("name of several products gives the first code")
-            << QStringList{"ZZ", "螺丝", "", ""} << "name" << QStringList{"A1", "螺丝", "", ""}
+        QTest::newRow("a typed code stays when one product matches")
+            << QStringList{"ZZ", "螺丝", "M4", "个"} << "name"
+            << QStringList{"ZZ", "螺丝", "M4", "个"} << false;
+        QTest::newRow("a typed code stays when several products match")
+            << QStringList{"ZZ", "螺丝", "", ""} << "name" << QStringList{"ZZ", "螺丝", "", ""}
             << false;
         QTest::newRow("no product matches") << QStringList{"ZZ", "螺丝", "M9", ""} << "name"
                                             << QStringList{"ZZ", "螺丝", "M9", ""} << false;
@@ -403,7 +433,8 @@ private slots:
     // keeps the focus. A box the dialog puts the focus into has its text selected; boxes that
     // open again for a code that no product has are empty; empty boxes match nothing.
     // Steps: "type:TEXT" (keys), "ime:TEXT" (Chinese through the input method), "tab",
-    // "backtab", "enter", "click:BOX", "selectAll", "focus:BOX" (the focus is there, its whole
+    // "backtab", "enter", "click:BOX", "choose:ROW" (the product chooser about to open picks ROW,
+    // -1 cancels it), "selectAll", "focus:BOX" (the focus is there, its whole
     // text selected when "focus:BOX:selected"), "boxes:CODE|NAME|MODEL|UNIT" (what they show),
     // "fixed" / "open" (the product boxes).
     void focusRules_data() {
@@ -492,21 +523,14 @@ private slots:
                                 "selectAll",     "type:5"}
             << "B1|0|5|2|10" << lastProduct;
         QTest::newRow("Tab through name and model settles the product at the model")
-            << 0
-            << QStringList{"click:cbxName",
-                           "ime:螺丝",
-                           "tab",
-                           "focus:cbxType",
-                           "open",
-                           "boxes:A1|螺丝||",
-                           "type:M4",
-                           "tab",
-                           "focus:nPrice:selected",
-                           "fixed",
-                           "boxes:A2|螺丝|M4|个",
-                           "type:1",
-                           "tab",
-                           "type:1"}
+            << 0 << QStringList{"click:cbxName", "ime:螺丝",
+                                "choose:-1",     "tab",
+                                "focus:cbxType", "open",
+                                "boxes:|螺丝||", "type:M4",
+                                "tab",           "focus:nPrice:selected",
+                                "fixed",         "boxes:A2|螺丝|M4|个",
+                                "type:1",        "tab",
+                                "type:1"}
             << "A2|0|1|1|1" << lastProduct;
     }
     void focusRules() {
@@ -537,10 +561,13 @@ private slots:
                 if (auto* combo = qobject_cast<QComboBox*>(target))
                     target = combo->lineEdit();
                 QTest::mouseClick(target, Qt::LeftButton);
+            } else if (verb == "choose") {
+                answerProductChooser(what.toInt());
             } else if (verb == "selectAll") {
                 QTest::keyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
             } else if (verb == "focus") {
-                QCOMPARE(e.focusName(), what.section(':', 0, 0));
+                // After a chooser the window is activated again by the window system.
+                QTRY_COMPARE(e.focusName(), what.section(':', 0, 0));
                 if (what.endsWith(":selected")) {
                     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                     if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()))
@@ -564,6 +591,77 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(movements(e.db).last().section('|', 0, 4), stored);
         QCOMPARE(products(e.db).last(), product);
+    }
+
+    // The name look-up fills an empty code box only; a code the clerk typed is never changed,
+    // whatever the name matches, and the movement is saved under it (a new product).
+    void nameLookUpKeepsATypedCode_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name of two products") << "螺丝";
+        QTest::newRow("a name of one product") << "垫圈";
+    }
+    void nameLookUpKeepsATypedCode() {
+        QFETCH(QString, name);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::keyClicks(keyTarget(), "A003");
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(e.focusName(), "cbxName");
+        typeThroughInputMethod(name);
+        QStringList offered;
+        answerProductChooser(0, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(offered, QStringList());
+        QCOMPARE(d.cbxSerial->currentText(), "A003");
+        QCOMPARE(e.focusName(), "cbxType");
+        QVERIFY(e.productOpen());
+        QTest::mouseClick(d.nPrice, Qt::LeftButton);
+        QTest::keyClicks(d.nPrice, "1");
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, "2");
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(products(e.db).last(), "A003|" + name + "||");
+        QCOMPARE(movements(e.db).last().section('|', 0, 4), "A003|0|1|2|2");
+    }
+
+    // Several products match the name and the code box is empty: they are offered, by code,
+    // and the one chosen fills the code and fixes the product. None chosen changes nothing,
+    // and the same texts are not offered again.
+    void severalProductsOfANameAreOffered() {
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::mouseClick(d.cbxName->lineEdit(), Qt::LeftButton);
+        typeThroughInputMethod("螺丝");
+        QStringList offered;
+        answerProductChooser(-1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        QCOMPARE(offered, QStringList({"A1|M3", "A2|M4"}));
+        QCOMPARE(d.cbxSerial->currentText(), QString());
+        QVERIFY(e.productOpen());
+        QTRY_COMPARE(e.focusName(), "cbxType");
+        offered.clear();
+        answerProductChooser(-1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab); // the model left empty: the same texts
+        QCoreApplication::processEvents();
+        QCOMPARE(offered, QStringList());
+        QCOMPARE(e.focusName(), "cbxUnit");
+
+        // Back in the name box, the chooser opens again for other texts; the choice fixes.
+        QTest::mouseClick(d.cbxUnit->lineEdit(), Qt::LeftButton);
+        typeThroughInputMethod("个");
+        answerProductChooser(1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        QCOMPARE(offered, QStringList({"A1|M3", "A2|M4"}));
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QVERIFY(e.productFixed());
+        QCOMPARE(d.cbxType->currentText(), "M4");
+        QTRY_COMPARE(e.focusName(), "nPrice");
+        QCOMPARE(ShownMessageTexts(), QStringList());
     }
 
     void listsOfTheProductBoxes() {
@@ -598,10 +696,10 @@ private slots:
                                                    << ""
                                                    << "A2"
                                                    << "";
-        QTest::newRow("several matches and the first one's code")
+        QTest::newRow("several matches and the second chosen")
             << QStringList{"", "螺丝", "", ""} << "name"
             << ""
-            << "A1"
+            << "A2"
             << "";
         QTest::newRow("several matches and a new code") << QStringList{"", "螺丝", "", ""} << "name"
                                                         << "N1"
@@ -628,6 +726,7 @@ private slots:
         const QStringList before = products(e.db);
         QVERIFY(e.show(false, 1));
         e.type(typed[0], typed[1], typed[2], typed[3]);
+        answerProductChooser(codeAfter.isEmpty() ? 1 : -1); // several products of one name
         left == "code" ? d.cbxSerialExit() : d.cbxNameExit();
         if (!codeAfter.isEmpty()) {
             d.cbxSerial->setEditText(codeAfter);

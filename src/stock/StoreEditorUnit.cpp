@@ -4,6 +4,7 @@
 #include "data/ShareDMUnit.h"
 #include "data/Transaction.h"
 #include "stock/MovementWriter.h"
+#include "stock/ProductChooser.h"
 #include "stock/StockStatements.h"
 #include "widgets/BlueScheme.h"
 #include "widgets/ControlOps.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -255,6 +257,7 @@ void TStoreEditorfrm::FormShow() {
     FillDistinctCombo(m_dataModule.ADOQueryNotAllowUse, cbxSerial, ProductTable,
                       QStringLiteral("ProductSerial"), QString(), true, QString());
     m_nameListFilled = false;
+    m_declinedMatch.clear();
     ClearInputs(this);
     dtInDate->setDate(QDate::currentDate());
     m_recordTime = QTime(0, 0);
@@ -354,8 +357,13 @@ void TStoreEditorfrm::cbxSerialExit() {
         openProduct();
 }
 
-// With no name, model or unit typed there is nothing to match.
+// Fills an empty code box only: a code there is the operator's (typed, or chosen before) and
+// the look-up never changes it. One matching product fixes the product; several are offered to
+// choose from, once for the same texts, and nothing changes while none is chosen. With no name,
+// model or unit typed there is nothing to match.
 void TStoreEditorfrm::cbxNameExit() {
+    if (!cbxSerial->currentText().isEmpty())
+        return;
     const QString fragment = productMatchFragment();
     if (fragment.isEmpty())
         return;
@@ -363,9 +371,35 @@ void TStoreEditorfrm::cbxNameExit() {
     OpenSQL(query, ProductListStatement(fragment));
     if (query.IsEmpty())
         return;
-    cbxSerial->setEditText(query.AsString("ProductSerial"));
-    if (query.RecordCount() == 1)
+    if (query.RecordCount() == 1) {
+        cbxSerial->setEditText(query.AsString("ProductSerial"));
         fixProduct(query);
+        return;
+    }
+    if (fragment == m_declinedMatch)
+        return;
+    query.SetSort(QStringLiteral("ProductSerial"));
+    std::vector<ProductChooser::Product> products;
+    for (query.First(); !query.Eof(); query.Next())
+        products.push_back({query.AsString("ProductSerial"), query.AsString("ProductName"),
+                            query.AsString("ProductType"), query.AsString("ProductUnit")});
+    // The chooser opens while the focus moves on; the box it was going to gets it back after.
+    const QPointer<QWidget> next = QApplication::focusWidget();
+    ProductChooser chooser(products, this);
+    const std::optional<QString> code =
+        chooser.exec() == QDialog::Accepted ? chooser.chosenCode() : std::nullopt;
+    activateWindow();
+    if (next && next->window() == this)
+        moveFocus(next);
+    if (!code) {
+        m_declinedMatch = fragment;
+        return;
+    }
+    OpenSQL(query, ProductBySerialStatement(*code));
+    if (query.IsEmpty())
+        return; // removed meanwhile by another program
+    cbxSerial->setEditText(*code);
+    fixProduct(query);
 }
 
 void TStoreEditorfrm::cbxNameDropDown() {
@@ -483,10 +517,13 @@ std::optional<qint64> TStoreEditorfrm::productKey() {
             return query.AsInteger("ProductIndex");
         // The fixed product is gone (another program removed it): found or made as an open one.
     }
+    // Of the products the open boxes match, only the one with the code typed: another product
+    // of that name is never taken behind a code that is not its own.
     OpenSQL(query, ProductListStatement(productMatchFragment()));
-    const int matches = query.RecordCount();
-    if (matches == 1 || (matches >= 2 && query.AsString("ProductSerial") == code))
-        return query.AsInteger("ProductIndex");
+    for (query.First(); !query.Eof(); query.Next()) {
+        if (query.AsString("ProductSerial") == code)
+            return query.AsInteger("ProductIndex");
+    }
     return std::nullopt;
 }
 

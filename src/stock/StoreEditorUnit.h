@@ -62,8 +62,8 @@ public:
     void FormShow();
     // Leaving the code box: a known code fixes the product.
     void cbxSerialExit();
-    // Leaving the name, model or unit box: matching products give their code; exactly one
-    // fixes the product.
+    // Leaving the name, model or unit box with the code box empty: one matching product gives
+    // its code and is fixed; several are offered to choose from.
     void cbxNameExit();
     void cbxNameDropDown();
     void cbxTypeDropDown();
@@ -121,4 +121,6 @@ private:
     // How the operator left the box whose look-up runs.
     Qt::FocusReason m_leftBy = Qt::OtherFocusReason;
     bool m_nameListFilled = false;
+    // The name, model and unit texts whose products were offered and none chosen.
+    QString m_declinedMatch;
 };

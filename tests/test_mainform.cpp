@@ -92,8 +92,14 @@ public:
     bool failQuery = false;
 };
 
+// A day of the month the movement pages list at start: its first.
+QString thisMonth() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+}
+
 // The window over a database with a product of common values and one of long values, each
-// received and shipped once; the pages filled as at start-up.
+// received and shipped once this month; the pages filled as at start-up.
 struct FilledWindow {
     FilledWindow() : form(db.dm(), db.dir().path()) {
         db.exec("insert into Product (ProductSerial,ProductName,ProductType,ProductUnit) values "
@@ -103,11 +109,12 @@ struct FilledWindow {
         for (int kind : {0, 1})
             db.exec(QString("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,"
                             "StoreSum,StoreRecordDate,StoreRemark) values "
-                            "(1,%1,999999.99,999999.99,999999.99,'2024-12-25 00:00:00','普通'),"
-                            "(2,%1,98765432.5,12345678.9,987654321.25,'2024-12-25 14:30:00',"
+                            "(1,%1,999999.99,999999.99,999999.99,'%2 00:00:00','普通'),"
+                            "(2,%1,98765432.5,12345678.9,987654321.25,'%2 14:30:00',"
                             "'这是一条很长的备注，写明了这批货物的来源、检验结果和存放位置，"
                             "超出了备注列的宽度')")
-                        .arg(kind));
+                        .arg(kind)
+                        .arg(thisMonth()));
         form.InitializePages();
         WaitForFilledLists(form);
     }
@@ -1115,7 +1122,8 @@ private slots:
                 "('A1','螺丝','M3','个')");
         db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
                 "StoreRecordDate) with recursive n(x) as (select 1 union all select x+1 from n "
-                "where x<600) select 1, 0, x, 1.5, x*1.5, '2024-05-01 00:00:00' from n");
+                "where x<600) select 1, 0, x, 1.5, x*1.5, '" +
+                thisMonth() + " 00:00:00' from n");
         TMainForm form(db.dm(), db.dir().path());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -1166,7 +1174,8 @@ private slots:
         db.exec("insert into Product (ProductSerial,ProductName,ProductType,ProductUnit) values "
                 "('A1','螺丝','M3','个')");
         db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
-                "StoreRecordDate) values (1, 0, 2, 1.5, 3, '2024-05-01 00:00:00')");
+                "StoreRecordDate) values (1, 0, 2, 1.5, 3, '" +
+                thisMonth() + " 00:00:00')");
         TMainForm form(db.dm(), db.dir().path());
         int round = 0;
         int namesWhenFirstRowsIn = -1;

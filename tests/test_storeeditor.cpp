@@ -1063,6 +1063,96 @@ private slots:
         QCOMPARE(e.focusName(), "cbxSerial");
     }
 
+    // Every list matches the filter boxes above it: at start the movement lists hold the month
+    // their date boxes show; after a save the page runs again with its own filters and order
+    // and the saved movement is the current row, after a deletion its neighbour; the balance
+    // keeps its own filters.
+    void listsMatchTheirFilterBoxesAfterASave() {
+        TestDatabase db;
+        db.exec(Products);
+        db.exec(Movements);
+        // Six stock-in movements from 2024-03-02 to 03-07 (quantities 1 to 6) and one after.
+        db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
+                "StoreRecordDate,StoreRemark) values (1,0,1,1,1,'2024-03-02 00:00:00',''),"
+                "(2,0,2,1,2,'2024-03-03 00:00:00',''),(3,0,3,1,3,'2024-03-04 00:00:00',''),"
+                "(1,0,4,1,4,'2024-03-05 00:00:00',''),(2,0,5,1,5,'2024-03-06 00:00:00',''),"
+                "(3,0,6,1,6,'2024-03-07 00:00:00',''),(1,0,7,1,7,'2024-04-01 00:00:00','')");
+        db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
+                "StoreRecordDate,StoreRemark) values (2,1,1,1,1,'" +
+                QDate::currentDate().toString(Qt::ISODate) + " 00:00:00','')");
+        TMainForm form(db.dm(), db.dir().path());
+        TStoreEditorfrm dialog(db.dm(), &form);
+        form.setStoreEditor(&dialog);
+        form.InitializePages();
+        WaitForFilledLists(form);
+        form.show();
+        DataGrid* inGrid = form.DBGridEh1;
+        // At start: the month the date boxes show.
+        const QDate today = QDate::currentDate();
+        QCOMPARE(form.DateTimePicker2->date(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(inGrid->footerText(0), "共 0 条");
+        QCOMPARE(form.DBGridEh2->footerText(0), "共 1 条");
+
+        form.DateTimePicker2->setDate(QDate(2024, 3, 2));
+        form.DateTimePicker3->setDate(QDate(2024, 3, 7));
+        form.AdvGlowButton4->click();
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+        for (int click = 0; click < 2; ++click) // 数量, descending
+            form.DBGridEh1TitleBtnClick(inGrid, 0, &inGrid->column(4));
+        const auto quantities = [&] {
+            QStringList shown;
+            for (int row = 0; row < form.ADOQueryStoreIn.RecordCount(); ++row)
+                shown << inGrid->cellText(row, 4);
+            return shown.join(' ');
+        };
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.00 2.00 1.00");
+        form.TntComboBox7->setCurrentText("螺丝");
+        form.AdvGlowButton13->click();
+        QCOMPARE(form.DBGridEh3->footerText(0), "共 2 条");
+
+        const auto whileOpen = [&](const std::function<void()>& act) {
+            QTimer::singleShot(0, &dialog, [&, act] {
+                if (dialog.isVisible() && QTest::qWaitForWindowActive(&dialog))
+                    act();
+                if (dialog.isVisible())
+                    dialog.AdvGlowButton2->click();
+            });
+        };
+        form.ADOQueryStoreIn.SetRecNo(3);
+        whileOpen([&] { QTest::mouseClick(dialog.AdvGlowButton1, Qt::LeftButton); });
+        form.DBGridEh1DblClick();
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 2);
+        QCOMPARE(form.DateTimePicker2->date(), QDate(2024, 3, 2));
+        QCOMPARE(form.DBGridEh3->footerText(0), "共 2 条");
+        QCOMPARE(form.TntComboBox7->currentText(), "螺丝");
+
+        // A new movement in the range is the current row where the order puts it.
+        whileOpen([&] {
+            QTest::keyClicks(keyTarget(), "B1");
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QTest::keyClicks(keyTarget(), "1");
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+            QTest::keyClicks(keyTarget(), "3.5");
+            dialog.dtInDate->setDate(QDate(2024, 3, 4));
+            QTest::mouseClick(dialog.AdvGlowButton1, Qt::LeftButton);
+        });
+        form.AdvGlowButton1->click();
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.50 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 3);
+
+        // Deleted: its neighbour becomes the current row.
+        form.ADOQueryStoreIn.SetRecNo(3); // 4.00
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        whileOpen([&] { QTest::mouseClick(dialog.AdvGlowButton3, Qt::LeftButton); });
+        form.DBGridEh1DblClick();
+        QCOMPARE(quantities(), "6.00 5.00 3.50 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 2);
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+    }
+
     // From the page button to the refreshed list and balance, through the real widgets.
     void wholeEntryFromTheMovementPages() {
         TestDatabase db;
@@ -1079,6 +1169,11 @@ private slots:
         auto* addIn = form.findChild<GlowButton*>("AdvGlowButton1");
         auto* inGrid = form.findChild<DataGrid*>("DBGridEh1");
         auto* outGrid = form.findChild<DataGrid*>("DBGridEh2");
+        // The movement lists from 2024 on: the fixture's movements and today's.
+        form.DateTimePicker2->setDate(QDate(2024, 1, 1));
+        form.DateTimePicker1->setDate(QDate(2024, 1, 1));
+        form.AdvGlowButton4->click();
+        form.AdvGlowButton5->click();
         QCOMPARE(inGrid->footerText(0), "共 1 条");
 
         // While the dialog is open, `act` runs on it; a dialog still open afterwards is cancelled.
@@ -1106,7 +1201,7 @@ private slots:
         };
         const double receivedBefore = receivedThisMonth();
 
-        // A filtered list becomes the unfiltered one after OK.
+        // A filtered list stays filtered after OK, as its boxes say.
         form.TntComboBox5->setCurrentText("垫圈");
         form.AdvGlowButton4->click();
         QCOMPARE(inGrid->footerText(0), "共 0 条");
@@ -1121,13 +1216,13 @@ private slots:
         addIn->click();
         QVERIFY(opened);
         QCOMPARE(dlg->windowTitle(), "添加");
-        QCOMPARE(inGrid->footerText(0), "共 2 条");
-        QCOMPARE(inGrid->footerText(6), "￥ 36.00");
+        QCOMPARE(inGrid->footerText(0), "共 1 条");
+        QCOMPARE(inGrid->footerText(6), "￥ 21.00");
         QCOMPARE(form.TntComboBox5->currentText(), "垫圈"); // the filter keeps its text
         QCOMPARE(form.DBGridEh3->footerText(0), "共 3 条");
         QCOMPARE(receivedThisMonth(), receivedBefore + 7); // the summary listed again
 
-        // "添加下一条" twice, then "取消": the movements are stored, nothing is refreshed.
+        // "添加下一条" twice, then "取消": the movements are stored and listed.
         whileOpen([&] {
             for (const char* code : {"A1", "A2"}) {
                 QTest::keyClicks(keyTarget(), code);
@@ -1146,9 +1241,14 @@ private slots:
                  QStringList(
                      {"A1|1|0|1|0|" + QDate::currentDate().toString(Qt::ISODate) + " 00:00:00|",
                       "A2|1|0|1|0|" + QDate::currentDate().toString(Qt::ISODate) + " 00:00:00|"}));
-        QCOMPARE(outGrid->footerText(0), "共 1 条");
+        QCOMPARE(outGrid->footerText(0), "共 3 条");
 
-        // A double-click changes the current row of the stock-out list.
+        // A double-click changes the current row of the stock-out list: movement 2.
+        for (int row = 0; row < form.ADOQueryStoreOut.RecordCount(); ++row) {
+            if (form.ADOQueryStoreOut.IntegerAt(
+                    row, form.ADOQueryStoreOut.FieldIndex("StoreIndex")) == 2)
+                form.ADOQueryStoreOut.SetRecNo(row + 1);
+        }
         whileOpen([&] {
             QCOMPARE(dlg->windowTitle(), "修改");
             Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "6");

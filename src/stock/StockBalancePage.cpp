@@ -43,7 +43,7 @@ QString StockBalancePage::belowMinimumFilter() const {
 }
 
 void StockBalancePage::QueryButtonClick() {
-    List(ProductFilterFragment(m_controls.name->currentText(), m_controls.model->currentText()));
+    List(ProductFilterFragment(FilterText(m_controls.name), FilterText(m_controls.model)));
 }
 
 QString StockBalancePage::QueryFilters() const {
@@ -60,7 +60,8 @@ void StockBalancePage::NameDropDown() {
 }
 
 void StockBalancePage::Relist() {
-    RelistPage(m_controls);
+    const QString key = QStringLiteral("ProductSerial");
+    RelistPageAt(m_controls, key, CurrentKey(m_controls, key), m_controls.query->RecNo() - 1);
 }
 
 void StockBalancePage::CellColor(const GridColumn& column, int row, QColor& color) const {

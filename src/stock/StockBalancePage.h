@@ -35,7 +35,8 @@ public:
     QString QueryFilters() const;
     void ModelDropDown();
     void NameDropDown();
-    // The balance as last listed (its cut-off, its filters), again.
+    // The balance as last listed (its cut-off, its filters, its order), again, the current
+    // product kept.
     void Relist();
     // The quantity on hand in blue, or red when it is below zero; other columns keep `color`.
     void CellColor(const GridColumn& column, int row, QColor& color) const;

@@ -240,8 +240,11 @@ void TStoreEditorfrm::paintEvent(QPaintEvent*) {
 
 void TStoreEditorfrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_savedMovement.reset();
+        m_movementDeleted = false;
         RunGuarded([this] { FormShow(); });
+    }
 }
 
 QList<QWidget*> TStoreEditorfrm::productBoxes() const {
@@ -483,6 +486,7 @@ void TStoreEditorfrm::saveInTransaction() {
     }
     writeMovement(*product);
     transaction.Commit();
+    m_savedMovement = m_pendingMovement;
 }
 
 [[noreturn]] void TStoreEditorfrm::offerReload(const RowConflict& conflict,
@@ -554,6 +558,7 @@ void TStoreEditorfrm::writeMovement(qint64 product) {
     PostMovement(query, {product, static_cast<MovementKind>(KindFlag), nPrice->valueOrThrow(),
                          nNumber->valueOrThrow(), nSum->valueOrThrow(),
                          QDateTime(dtInDate->date(), m_recordTime), edtRemark->currentText()});
+    m_pendingMovement = query.AsInteger("StoreIndex");
 }
 
 void TStoreEditorfrm::AdvGlowButton1Click() {
@@ -576,9 +581,11 @@ void TStoreEditorfrm::AdvGlowButton3Click() {
         if (m_movement->IsEmpty())
             throw RowConflict(RowConflict::Kind::Deleted, {});
         m_movement->Delete();
+        m_movementDeleted = true;
     } catch (const RowConflict& conflict) {
         if (conflict.kind() == RowConflict::Kind::Modified)
             offerReload(conflict, QStringLiteral("没有删除"));
+        m_movementDeleted = true;
         ShowInformation(QStringLiteral("该记录已被其他用户删除。"));
     }
     accept();

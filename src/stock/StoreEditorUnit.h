@@ -75,6 +75,11 @@ public:
     void AdvGlowButton3Click();
     void AdvGlowButton4Click();
 
+    // What the showing did to the stored movements: the key of the movement saved last (none
+    // while nothing was saved), and whether the movement shown was deleted.
+    std::optional<qint64> savedMovement() const { return m_savedMovement; }
+    bool movementDeleted() const { return m_movementDeleted; }
+
     static constexpr int ClientWidth = 690;
     static constexpr int ClientHeight = 294;
 
@@ -117,6 +122,9 @@ private:
     // The movement shown for editing, as read: a save or a deletion compares with it.
     Query* m_movement;
     bool m_saveAsNew = false; // the edited movement is gone and the inputs become a new one
+    std::optional<qint64> m_savedMovement;
+    qint64 m_pendingMovement = 0; // written, its transaction not yet committed
+    bool m_movementDeleted = false;
     bool m_focusByProgram = false;
     // How the operator left the box whose look-up runs.
     Qt::FocusReason m_leftBy = Qt::OtherFocusReason;

@@ -420,17 +420,18 @@ void TMainForm::AdvGlowButton8Click() {
                           MovementList(MovementKind::StockOut).title);
 }
 
-// After OK the page's own list and the balance are listed again, unfiltered; after Cancel
-// nothing is refreshed.
+// Once the dialog stored or deleted anything (OK, or "添加下一条" before Cancel), the page runs
+// again with its own filters and order, the saved movement (or a deleted one's neighbour) its
+// current row, and so do the balance and the summary with theirs.
 void TMainForm::enterMovement(StockMovementPage& page, bool edit) {
     if (!m_storeEditor)
         throw DataError(QStringLiteral("录入窗口尚未建立。"));
-    const bool changed =
-        edit ? page.EditMovement(*m_storeEditor) : page.AddMovement(*m_storeEditor);
-    if (!changed)
+    edit ? page.EditMovement(*m_storeEditor) : page.AddMovement(*m_storeEditor);
+    const std::optional<qint64> saved = m_storeEditor->savedMovement();
+    if (!saved && !m_storeEditor->movementDeleted())
         return;
-    page.List(QString());
-    QueryStoreBalance(QString());
+    page.Relist(saved);
+    m_balancePage->Relist();
     m_summaryPage->Relist();
 }
 

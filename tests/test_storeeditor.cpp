@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DatePicker.h"
 #include "widgets/DropDownComboBox.h"
+#include "widgets/FixedLabel.h"
 #include "widgets/GlowButton.h"
 #include "widgets/GroupBox.h"
 #include "widgets/MessageBoxes.h"
@@ -303,7 +304,7 @@ private slots:
         for (const auto& [name, where] :
              {std::pair{"left end", 0.02}, {"middle", 0.5}, {"right end", 0.98}}) {
             QTest::addRow("new, %s", name) << 0 << where << "";
-            QTest::addRow("edit, %s", name) << 2 << where << "4.00";
+            QTest::addRow("edit, %s", name) << 1 << where << "10.00";
         }
     }
     void numberBoxTakesTheTypedNumber() {
@@ -338,7 +339,7 @@ private slots:
         QCOMPARE(box->text(), "316.00");
         QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
         QCOMPARE(ShownMessageTexts(), QStringList());
-        QCOMPARE(movements(e.db).last().section('|', 2, 4), "2|316|632");
+        QCOMPARE(movements(e.db)[record == 0 ? 2 : record - 1].section('|', 2, 4), "2|316|632");
     }
 
     // A text that is no number is refused when the box is left, naming it; nothing is stored.
@@ -586,8 +587,11 @@ private slots:
                 QFAIL(qPrintable("unknown step " + step));
             }
         }
+        // The edited stock-out leaves its product below zero: asked, and saved on "是".
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
         QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
-        QCOMPARE(MessageBoxes::shown().size(), 0);
+        QCOMPARE(ShownMessageTexts(),
+                 record == 0 ? QStringList() : QStringList{"出库后库存为 −16.00，仍然保存吗？"});
         QVERIFY(!d.isVisible());
         QCOMPARE(movements(e.db).last().section('|', 0, 4), stored);
         QCOMPARE(products(e.db).last(), product);
@@ -724,7 +728,7 @@ private slots:
         Editor e;
         TStoreEditorfrm& d = e.dialog;
         const QStringList before = products(e.db);
-        QVERIFY(e.show(false, 1));
+        QVERIFY(e.show(false, 0));
         e.type(typed[0], typed[1], typed[2], typed[3]);
         answerProductChooser(codeAfter.isEmpty() ? 1 : -1); // several products of one name
         left == "code" ? d.cbxSerialExit() : d.cbxNameExit();
@@ -741,7 +745,7 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(movements(e.db).last(),
-                 savedAs + "|1|2.5|4|10|2024-05-06 00:00:00|备注 'a' #b# 5% --");
+                 savedAs + "|0|2.5|4|10|2024-05-06 00:00:00|备注 'a' #b# 5% --");
         QStringList after = before;
         if (!newProduct.isEmpty())
             after << newProduct;
@@ -756,11 +760,12 @@ private slots:
         const QStringList before = movements(e.db);
         QVERIFY(e.show(true, 1, 2));
         d.cbxName->setEditText("扳手");
-        d.cbxNameExit(); // no match: nothing changes
+        d.cbxNameExit();                                 // no match: nothing changes
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // a new product has none on hand
         d.AdvGlowButton1->click();
-        QCOMPARE(MessageBoxes::shown().size(), 1);
-        QCOMPARE(MessageBoxes::shown()[0].caption, "警告");
-        QCOMPARE(MessageBoxes::shown()[0].text, CodeInUse);
+        QCOMPARE(MessageBoxes::shown().size(), 2);
+        QCOMPARE(MessageBoxes::shown()[1].caption, "警告");
+        QCOMPARE(MessageBoxes::shown()[1].text, CodeInUse);
         QVERIFY(d.isVisible());
         QCOMPARE(e.focusName(), "cbxSerial");
         QCOMPARE(d.cbxSerial->lineEdit()->selectedText(), "A2");
@@ -847,6 +852,106 @@ private slots:
         QCOMPARE(q.AsFloat("StoreSum"), stored);               // exactly, not rounded to cents
     }
 
+    // Before a save, a quantity of 0 and a stock-out that takes the product below zero on hand
+    // as of the movement's date (the edited movement's old quantity left out) are asked about,
+    // "否" the default: "否" stores nothing and keeps the dialog as it was, "是" stores.
+    void questionsBeforeASave_data() {
+        QTest::addColumn<int>("record"); // 0: a new movement of `kind`; else this one is edited
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("question"); // empty: saved without one
+        const QDate day(2024, 3, 10);
+        QTest::newRow("a quantity of 0") << 0 << 0 << "A1"
+                                         << "0" << day << "数量为 0，仍然保存吗？";
+        QTest::newRow("a stock-out of more than on hand")
+            << 0 << 1 << "A1"
+            << "1200" << day << "出库后库存为 −1,190.00，仍然保存吗？";
+        QTest::newRow("a stock-out dated before the stock came in")
+            << 0 << 1 << "A1"
+            << "1" << QDate(2024, 2, 28) << "出库后库存为 −1.00，仍然保存吗？";
+        QTest::newRow("a stock-out of all on hand") << 0 << 1 << "A1"
+                                                    << "10" << day << "";
+        QTest::newRow("a stock-in") << 0 << 0 << "A1"
+                                    << "5" << day << "";
+        QTest::newRow("edit: its own quantity left out")
+            << 2 << 1 << "A2"
+            << "3" << QDate(2024, 3, 5) << "出库后库存为 −3.00，仍然保存吗？";
+    }
+    void questionsBeforeASave() {
+        QFETCH(int, record);
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(QDate, date);
+        QFETCH(QString, question);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        const QStringList before = movements(e.db);
+        QVERIFY(e.show(record != 0, kind, record));
+        if (record == 0) {
+            QTest::keyClicks(keyTarget(), code);
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QTest::keyClicks(keyTarget(), "2");
+        }
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, quantity);
+        d.dtInDate->setDate(date);
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        if (question.isEmpty()) {
+            QCOMPARE(ShownMessageTexts(), QStringList());
+            QVERIFY(!d.isVisible());
+            QCOMPARE(movements(e.db).last().section('|', 0, 3),
+                     code + "|" + QString::number(kind) + "|2|" + quantity);
+            return;
+        }
+        QCOMPARE(ShownMessageTexts(), QStringList{question});
+        QCOMPARE(MessageBoxes::shown()[0].defaultAnswer, MessageAnswer::No);
+        QVERIFY(d.isVisible());
+        QCOMPARE(movements(e.db), before);
+        QCOMPARE(d.nNumber->value(), std::optional<double>(quantity.toDouble()));
+
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(movements(e.db).size(), before.size() + (record == 0 ? 1 : 0));
+        QCOMPARE(movements(e.db)[record == 0 ? before.size() : record - 1].section('|', 0, 3),
+                 code + "|" + QString::number(kind) + "|" + (record == 0 ? "2" : "2.5") + "|" +
+                     quantity);
+    }
+
+    // Once the product is known the dialog shows its quantity on hand (as of the movement's
+    // date) and its last price of the movement's kind; an unknown product shows nothing.
+    void productStockAndLastPriceShown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stock-in of A1") << 0 << "A1"
+                                        << "库存：10.00　上次入库价格：1.50";
+        QTest::newRow("stock-out of A1") << 1 << "A1"
+                                         << "库存：10.00　上次出库价格：无";
+        QTest::newRow("stock-out of A2") << 1 << "A2"
+                                         << "库存：−4.00　上次出库价格：2.50";
+        QTest::newRow("a new code") << 0 << "N1"
+                                    << "";
+    }
+    void productStockAndLastPriceShown() {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, kind));
+        QCOMPARE(d.lblProductStock->text(), QString());
+        QTest::keyClicks(keyTarget(), code);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(d.lblProductStock->text(), shown);
+        // For a person to look at: VARNHOLT_GRAB_DIR=/some/folder.
+        if (const QString folder = qEnvironmentVariable("VARNHOLT_GRAB_DIR"); !folder.isEmpty())
+            d.grab().save(QDir(folder).filePath("storeeditor-" + code + ".png"));
+    }
+
     // A save writes all or nothing: an engine failure after the new product was appended leaves
     // no product behind, and the dialog keeps every input for another try.
     void failingSaveLeavesNoNewProduct() {
@@ -899,6 +1004,7 @@ private slots:
         TStoreEditorfrm& d = e.dialog;
         QVERIFY(e.show(true, 0, 2));
         Editor::typeNumber(d.nNumber, "5");
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // A2 has none on hand
         d.AdvGlowButton1->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(movements(e.db), QStringList({"A1|0|1.5|10|15|2024-03-01 00:00:00|",
@@ -909,10 +1015,12 @@ private slots:
         QVERIFY(e.show(true, 0, 2));
         AttachedDatabase(e.db.dir().databasePath()).exec("delete from Store where StoreIndex=2");
         d.dtInDate->setDate(QDate(2024, 3, 6));
-        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        MessageBoxes::clearShown();
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // none on hand
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // deleted: save as new
         d.AdvGlowButton1->click();
         QCOMPARE(
-            MessageBoxes::shown().value(0).text,
+            MessageBoxes::shown().value(1).text,
             "该记录已被其他用户删除，您的修改没有保存。\n要把输入的内容保存为一条新的记录吗？");
         QCOMPARE(movements(e.db).last(), "A2|1|2.5|5|12.5|2024-03-06 14:30:00|月底");
         QCOMPARE(e.db.scalar("select StoreIndex from Store where StoreProduct=2"), "3");
@@ -1230,6 +1338,8 @@ private slots:
                 QCOMPARE(QApplication::focusWidget()->objectName(), "nPrice");
                 QTest::keyClicks(keyTarget(), "0");
                 Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "1");
+                if (QString(code) == "A2") // none on hand: asked, and saved on "是"
+                    MessageBoxes::setNextAnswer(MessageAnswer::Yes);
                 qobject_cast<QPushButton*>(find("AdvGlowButton4"))->click();
                 QCOMPARE(qobject_cast<QComboBox*>(find("cbxSerial"))->currentText(), QString());
             }
@@ -1252,6 +1362,7 @@ private slots:
         whileOpen([&] {
             QCOMPARE(dlg->windowTitle(), "修改");
             Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "6");
+            MessageBoxes::setNextAnswer(MessageAnswer::Yes);
             qobject_cast<QPushButton*>(find("AdvGlowButton1"))->click();
         });
         emit outGrid->doubleClicked();
@@ -1277,7 +1388,8 @@ private slots:
         emit inGrid->doubleClicked();
         QCoreApplication::processEvents();
         QVERIFY(!opened);
-        QCOMPARE(MessageBoxes::shown().size(), 0);
+        QCOMPARE(ShownMessageTexts(), QStringList({"出库后库存为 −5.00，仍然保存吗？",
+                                                   "出库后库存为 −6.00，仍然保存吗？"}));
     }
 };
 

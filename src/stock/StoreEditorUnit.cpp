@@ -1,8 +1,10 @@
 #include "stock/StoreEditorUnit.h"
 
 #include "data/DataError.h"
+#include "data/MoneyRound.h"
 #include "data/ShareDMUnit.h"
 #include "data/Transaction.h"
+#include "lists/DisplayFormat.h"
 #include "stock/MovementWriter.h"
 #include "stock/ProductChooser.h"
 #include "stock/StockStatements.h"
@@ -25,6 +27,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -119,6 +122,8 @@ void TStoreEditorfrm::buildControls() {
     dtInDate = place(new DatePicker(productGroup), "dtInDate", 20, 154, 193);
     remarkLabel = label("remarkLabel", QStringLiteral("备注"), 228, 154, 401);
     edtRemark = combo("edtRemark", 228, 154, 401);
+    lblProductStock =
+        named(new FixedLabel(QString(), productGroup, QRect(20, 184, 609, 17)), "lblProductStock");
 
     // Codes complete by their beginning, names by any part; the other boxes do not complete, so
     // that nothing but the operator's choice changes what was typed.
@@ -262,6 +267,7 @@ void TStoreEditorfrm::FormShow() {
     m_nameListFilled = false;
     m_declinedMatch.clear();
     ClearInputs(this);
+    lblProductStock->clear();
     dtInDate->setDate(QDate::currentDate());
     m_recordTime = QTime(0, 0);
     m_saveAsNew = false;
@@ -297,6 +303,7 @@ void TStoreEditorfrm::showStoredMovement() {
     }
     edtRemark->setEditText(movement.AsString("StoreRemark"));
     KindFlag = static_cast<int>(movement.AsInteger("StoreKind"));
+    showProductStock(movement.AsInteger("StoreProduct"));
 }
 
 QString TStoreEditorfrm::productMatchFragment() const {
@@ -308,6 +315,7 @@ QString TStoreEditorfrm::productMatchFragment() const {
 // the operator went on with Tab or Enter, or into a box that is now fixed; a box the operator
 // clicked keeps the focus.
 void TStoreEditorfrm::fixProduct(const Query& product) {
+    const qint64 key = product.AsInteger("ProductIndex");
     cbxName->setEditText(product.AsString("ProductName"));
     cbxType->setEditText(product.AsString("ProductType"));
     cbxUnit->setEditText(product.AsString("ProductUnit"));
@@ -320,12 +328,14 @@ void TStoreEditorfrm::fixProduct(const Query& product) {
     if (leftByTabOrEnter() || intoProductBox)
         moveFocus(nPrice); // before fixing, so that no fixed box holds the focus
     SetControlsEnabled(productBoxes(), false);
+    showProductStock(key);
 }
 
 // The product is not settled (a code that no product has): the product boxes open. Boxes that
 // were fixed held another product's texts: they open empty, for the new product's.
 void TStoreEditorfrm::openProduct() {
     const bool wasFixed = !cbxName->isEnabled();
+    lblProductStock->clear();
     SetControlsEnabled(productBoxes(), true);
     if (wasFixed) {
         for (DropDownComboBox* box : {cbxName, cbxType, cbxUnit})
@@ -436,6 +446,64 @@ void TStoreEditorfrm::fillNameListForCompletion() {
     m_nameListFilled = true;
 }
 
+namespace {
+
+// A quantity as the dialog writes it in its texts: two decimals, grouped, a true minus sign.
+QString quantityText(double value) {
+    const QString digits = FormatFloat(QStringLiteral("#,##0.00"), std::abs(value));
+    return value < 0 && digits != QStringLiteral("0.00") ? QStringLiteral("−") + digits : digits;
+}
+
+} // namespace
+
+// Beside the boxes, once the product is known: what is on hand by the movement's date, and
+// the price its last movement of this kind had.
+void TStoreEditorfrm::showProductStock(qint64 product) {
+    const MovementKind kind = static_cast<MovementKind>(KindFlag);
+    Query& query = m_dataModule.ADOQueryTemp2;
+    OpenSQL(query, LastPriceStatement(product, kind));
+    const QString price =
+        query.IsEmpty() ? QStringLiteral("无")
+                        : FormatFloat(QStringLiteral("#,##0.00"), query.AsFloat("StorePrice"));
+    lblProductStock->setText(
+        QStringLiteral("库存：%1　上次%2价格：%3")
+            .arg(quantityText(onHand(product, dtInDate->date(), 0)),
+                 kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("入库"),
+                 price));
+}
+
+double TStoreEditorfrm::onHand(qint64 product, const QDate& day, qint64 leftOut) {
+    Query& query = m_dataModule.ADOQueryTemp2;
+    OpenSQL(query, ProductOnHandStatement(product, day, leftOut));
+    return MoneyRound::round(query.AsFloat("StoreInNumber") - query.AsFloat("StoreOutNumber"), 2);
+}
+
+// Asked before the write transaction opens, so that no question waits with the file locked: a
+// quantity of 0, and a stock-out that leaves the product below zero on hand at the end of the
+// movement's day (the movement being changed counted with its new quantity only). "否", the
+// default, stores nothing and leaves the dialog as it was.
+void TStoreEditorfrm::confirmUnusualQuantity() {
+    const double quantity = nNumber->valueOrThrow();
+    const auto refuse = [this] {
+        moveFocus(nNumber);
+        throw SilentAbort();
+    };
+    if (quantity == 0 && AskYesNo(QStringLiteral("提示"), QStringLiteral("数量为 0，仍然保存吗？"),
+                                  QMessageBox::Question) != MessageAnswer::Yes)
+        refuse();
+    if (static_cast<MovementKind>(KindFlag) != MovementKind::StockOut)
+        return;
+    const std::optional<qint64> product = productKey();
+    const qint64 leftOut = EditFlag && !m_saveAsNew ? RecordIndex : 0;
+    const double before = product ? onHand(*product, dtInDate->date(), leftOut) : 0.0;
+    const double after = MoneyRound::round(before - quantity, 2);
+    if (after < 0 &&
+        AskYesNo(QStringLiteral("警告"),
+                 QStringLiteral("出库后库存为 %1，仍然保存吗？").arg(quantityText(after)),
+                 QMessageBox::Warning) != MessageAnswer::Yes)
+        refuse();
+}
+
 // While either box holds no number (emptied, or only a sign typed) the amount stays as it was.
 void TStoreEditorfrm::nPriceChange() {
     if (nPrice->hasValue() && nNumber->hasValue())
@@ -453,6 +521,7 @@ void TStoreEditorfrm::SaveStoreRecord() {
     RequireText(cbxName, QStringLiteral("请输入商品的名称！"));
     RequireText(nPrice, QStringLiteral("请输入价格！"));
     RequireText(nNumber, QStringLiteral("请输入数量！"));
+    confirmUnusualQuantity();
     try {
         saveInTransaction();
     } catch (const RowConflict& conflict) {

@@ -53,6 +53,8 @@ public:
     DatePicker* dtInDate;
     FixedLabel* remarkLabel;
     DropDownComboBox* edtRemark;
+    // The known product's quantity on hand and its last price of the movement's kind.
+    FixedLabel* lblProductStock;
     GlowButton* AdvGlowButton4; // 添加下一条
     GlowButton* AdvGlowButton3; // 删除
     GlowButton* AdvGlowButton1; // 确定
@@ -102,6 +104,9 @@ private:
     bool leftByTabOrEnter() const;
     void showStoredMovement();
     void fillNameListForCompletion();
+    void showProductStock(qint64 product);
+    double onHand(qint64 product, const QDate& day, qint64 leftOut);
+    void confirmUnusualQuantity();
 
     // Saves the movement in one transaction; a refused input writes nothing. An edited movement
     // is written only while it is still as the showing read it: when another user changed it,

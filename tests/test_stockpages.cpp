@@ -319,6 +319,13 @@ private slots:
                                         ? StockBalancePage::LowStockBackground
                                         : ColorToQColor(row % 2 ? clInfoBk : clInactiveCaptionText);
             QVERIFY2(shown == expected, qPrintable(listed[row] + ": " + shown.name()));
+            // The selected row below its minimum keeps an amber band at its foot.
+            const QColor foot =
+                image.pixelColor(2, view->rowViewportPosition(row) + view->rowHeight(row) - 2);
+            const QColor footExpected = row == selected && amber.contains(listed[row])
+                                            ? StockBalancePage::LowStockBackground
+                                            : expected;
+            QVERIFY2(foot == footExpected, qPrintable(listed[row] + " foot: " + foot.name()));
         }
         // The balance keeps its colours on amber.
         QColor text = Qt::black;

@@ -75,6 +75,13 @@ bool StockBalancePage::BelowMinimum(int row) const {
     return field >= 0 && row >= 0 && row < query.RowsReady() && query.IntegerAt(row, field) != 0;
 }
 
+std::optional<StockBalancePage::RowMark> StockBalancePage::SelectedRowMark(int row,
+                                                                           bool selected) const {
+    if (selected && BelowMinimum(row))
+        return RowMark{LowStockBackground, 4};
+    return std::nullopt;
+}
+
 std::optional<QColor> StockBalancePage::RowBackground(int row, bool selected) const {
     if (!selected && BelowMinimum(row))
         return LowStockBackground;

@@ -47,6 +47,14 @@ public:
     // where the grid's own alternating rows apply.
     std::optional<QColor> RowBackground(int row, bool selected) const;
 
+    // On the selected row of a product below its minimum, which keeps the selection's colour:
+    // an amber band along the row's foot, so that the row still shows it is low.
+    struct RowMark {
+        QColor color;
+        int height;
+    };
+    std::optional<RowMark> SelectedRowMark(int row, bool selected) const;
+
 private:
     QString belowMinimumFilter() const;
 

@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMetaObject>
+#include <QPainter>
 #include <QShortcut>
 #include <QTimer>
 #include <iterator>
@@ -544,6 +545,12 @@ void TMainForm::DBGridEh1DrawColumnCell(DataGrid* Sender, const QRect& Rect, int
             return;
         }
     PaintGridRow(Sender, Rect, DataCol, Column, Selected);
+    if (Sender == DBGridEh3)
+        if (const auto mark = m_balancePage->SelectedRowMark(Sender->DrawingRecNo() - 1, Selected))
+            if (QPainter* painter = Sender->Canvas().painter())
+                painter->fillRect(QRect(Rect.left(), Rect.bottom() + 1 - mark->height, Rect.width(),
+                                        mark->height),
+                                  mark->color);
 }
 
 // The report reads the page's grid; the list is printed whether or not it holds rows.

@@ -653,8 +653,10 @@ private slots:
             if (cell.right() >= footer->width())
                 continue;
             const QRect inPage(footer->mapTo(pageWidget, cell.topLeft()), cell.size());
+            // Whole, in a smaller font where the column is too narrow for it.
+            QCOMPARE(footer->shownText(column), g->footerText(column));
             checkPaintedText(image, inPage.adjusted(2, 1, -3, 0), footer->shownText(column),
-                             g->footerText(column), metrics,
+                             g->footerText(column), QFontMetrics(footer->shownFont(column)),
                              "footer of " + g->column(column).Title);
         }
         QVERIFY(g->footerText(0).startsWith("共 "));
@@ -677,9 +679,10 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), g->cellText(1, 1));
 
-        // The amount sum, a footer too long for its column.
+        // The amount sum, a footer too long for its column: whole in a smaller font.
         const int amount = 6;
-        QVERIFY(g->footer()->shownText(amount) != g->footerText(amount));
+        QCOMPARE(g->footer()->shownText(amount), g->footerText(amount));
+        QVERIFY(g->footer()->shownFont(amount).pixelSize() < DataGrid::textFont().pixelSize());
         const QPoint at = g->footer()->cellRect(amount).center();
         QHelpEvent help(QEvent::ToolTip, at, g->footer()->mapToGlobal(at));
         QCoreApplication::sendEvent(g->footer(), &help);
@@ -768,7 +771,7 @@ private slots:
                 if (g->shownCellText(row, column) != g->cellText(row, column))
                     return false;
             }
-            return g->footer()->shownText(column) == g->footerText(column) &&
+            return g->footer()->shownFont(column).pixelSize() == DataGrid::textFont().pixelSize() &&
                    header->titleLayout(column).text == g->column(column).Title;
         };
         // The border of a title, in the title row's coordinates, brought into sight first.

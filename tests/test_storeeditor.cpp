@@ -1169,6 +1169,19 @@ private slots:
         QVERIFY(d.isVisible());
         QCOMPARE(d.cbxSerial->currentText(), "A2");
         QCOMPARE(e.focusName(), "cbxSerial");
+
+        // An entry picked with the arrows and Enter is the code looked up.
+        d.cbxSerial->lineEdit()->selectAll();
+        QTest::keyClicks(keyTarget(), "A");
+        QVERIFY(codes->isVisible());
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QVERIFY(!codes->isVisible());
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QVERIFY(e.productFixed());
+        QCOMPARE(d.cbxType->currentText(), "M4");
+        QCOMPARE(e.focusName(), "nPrice");
     }
 
     // Every list matches the filter boxes above it: at start the movement lists hold the month

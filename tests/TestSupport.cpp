@@ -8,6 +8,8 @@
 #include "data/TextRanks.h"
 #include "output/ListReport.h"
 #include "ui/MainFromUnit.h"
+#include "widgets/DatePicker.h"
+#include "widgets/GlowButton.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCryptographicHash>
@@ -252,6 +254,14 @@ TestWindow::TestWindow(const QStringList& fixture,
     form = std::make_unique<TMainForm>(db.dm(), db.dir().path());
     form->InitializePages();
     WaitForFilledLists(*form);
+    // The movement pages start on this month; the fixtures' movements lie in other years.
+    for (auto [from, to] : {std::pair{form->DateTimePicker2, form->DateTimePicker3},
+                            std::pair{form->DateTimePicker1, form->DateTimePicker4}}) {
+        from->setDate(QDate(2000, 1, 1));
+        to->setDate(QDate(2099, 12, 31));
+    }
+    form->AdvGlowButton4->click();
+    form->AdvGlowButton5->click();
 }
 
 void WaitForFilledLists(TMainForm& form) {

@@ -126,7 +126,9 @@ class TMainForm;
 // Lets the event loop run until the window's lists, fetched in the background, are complete.
 void WaitForFilledLists(TMainForm& form);
 
-// The main window over a fresh database holding the fixture, its pages filled as after log-in.
+// The main window over a fresh database holding the fixture, its pages filled as after log-in;
+// then the movement pages' date boxes are opened from 2000 to 2099 and listed, so that the
+// fixture's movements show whatever the month the test runs in.
 // `prepare` runs on the database and its program directory before the window is made.
 class TestWindow {
 public:

@@ -15,6 +15,7 @@
 #include "platform/TempFiles.h"
 #include "stock/StockStatements.h"
 #include "ui/MainFromUnit.h"
+#include "widgets/DatePicker.h"
 #include "widgets/FileChoosers.h"
 #include "widgets/GlowButton.h"
 #include "widgets/MessageBoxes.h"
@@ -730,6 +731,13 @@ private slots:
         FileChoosers::setNextChoice(backup);
         MessageBoxes::setNextAnswer(MessageAnswer::Yes);
         form.AdvGlowButton18->click();
+        // The movement pages start again on this month: opened to every date to count them.
+        for (DatePicker* from : {form.DateTimePicker2, form.DateTimePicker1})
+            from->setDate(QDate(2000, 1, 1));
+        for (DatePicker* to : {form.DateTimePicker3, form.DateTimePicker4})
+            to->setDate(QDate(2099, 12, 31));
+        form.AdvGlowButton4->click();
+        form.AdvGlowButton5->click();
         QCOMPARE(form.ADOQueryStoreIn.RecordCount(), 2);
         QCOMPARE(form.ADOQueryStoreOut.RecordCount(), 1);
         QCOMPARE(MessageBoxes::shown().size(), 2);

@@ -685,10 +685,15 @@ private slots:
         QFETCH(int, page);
         Window w;
         TMainForm& f = *w.form;
-        const std::array lists{MovementList(MovementKind::StockIn),
-                               MovementList(MovementKind::StockOut),
-                               BalanceList(QDate::currentDate()),
-                               SummaryList(f.DateTimePicker8->date(), f.DateTimePicker9->date())};
+        const std::array lists{
+            MovementList(MovementKind::StockIn,
+                         MovementFilterFragment(f.DateTimePicker2->date(),
+                                                f.DateTimePicker3->date(), AllItems, AllItems)),
+            MovementList(MovementKind::StockOut,
+                         MovementFilterFragment(f.DateTimePicker1->date(),
+                                                f.DateTimePicker4->date(), AllItems, AllItems)),
+            BalanceList(QDate::currentDate()),
+            SummaryList(f.DateTimePicker8->date(), f.DateTimePicker9->date())};
         const std::array grids{f.DBGridEh1, f.DBGridEh2, f.DBGridEh3, f.DBGridEh5};
         const std::array printButtons{f.AdvGlowButton2, f.AdvGlowButton7, f.AdvGlowButton15,
                                       f.AdvGlowButton21};

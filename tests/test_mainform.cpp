@@ -92,8 +92,14 @@ public:
     bool failQuery = false;
 };
 
+// A day of the month the movement pages list at start: its first.
+QString thisMonth() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+}
+
 // The window over a database with a product of common values and one of long values, each
-// received and shipped once; the pages filled as at start-up.
+// received and shipped once this month; the pages filled as at start-up.
 struct FilledWindow {
     FilledWindow() : form(db.dm(), db.dir().path()) {
         db.exec("insert into Product (ProductSerial,ProductName,ProductType,ProductUnit) values "
@@ -103,11 +109,12 @@ struct FilledWindow {
         for (int kind : {0, 1})
             db.exec(QString("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,"
                             "StoreSum,StoreRecordDate,StoreRemark) values "
-                            "(1,%1,999999.99,999999.99,999999.99,'2024-12-25 00:00:00','普通'),"
-                            "(2,%1,98765432.5,12345678.9,987654321.25,'2024-12-25 14:30:00',"
+                            "(1,%1,999999.99,999999.99,999999.99,'%2 00:00:00','普通'),"
+                            "(2,%1,98765432.5,12345678.9,987654321.25,'%2 14:30:00',"
                             "'这是一条很长的备注，写明了这批货物的来源、检验结果和存放位置，"
                             "超出了备注列的宽度')")
-                        .arg(kind));
+                        .arg(kind)
+                        .arg(thisMonth()));
         form.InitializePages();
         WaitForFilledLists(form);
     }
@@ -646,8 +653,10 @@ private slots:
             if (cell.right() >= footer->width())
                 continue;
             const QRect inPage(footer->mapTo(pageWidget, cell.topLeft()), cell.size());
+            // Whole, in a smaller font where the column is too narrow for it.
+            QCOMPARE(footer->shownText(column), g->footerText(column));
             checkPaintedText(image, inPage.adjusted(2, 1, -3, 0), footer->shownText(column),
-                             g->footerText(column), metrics,
+                             g->footerText(column), QFontMetrics(footer->shownFont(column)),
                              "footer of " + g->column(column).Title);
         }
         QVERIFY(g->footerText(0).startsWith("共 "));
@@ -670,9 +679,10 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), g->cellText(1, 1));
 
-        // The amount sum, a footer too long for its column.
+        // The amount sum, a footer too long for its column: whole in a smaller font.
         const int amount = 6;
-        QVERIFY(g->footer()->shownText(amount) != g->footerText(amount));
+        QCOMPARE(g->footer()->shownText(amount), g->footerText(amount));
+        QVERIFY(g->footer()->shownFont(amount).pixelSize() < DataGrid::textFont().pixelSize());
         const QPoint at = g->footer()->cellRect(amount).center();
         QHelpEvent help(QEvent::ToolTip, at, g->footer()->mapToGlobal(at));
         QCoreApplication::sendEvent(g->footer(), &help);
@@ -761,7 +771,7 @@ private slots:
                 if (g->shownCellText(row, column) != g->cellText(row, column))
                     return false;
             }
-            return g->footer()->shownText(column) == g->footerText(column) &&
+            return g->footer()->shownFont(column).pixelSize() == DataGrid::textFont().pixelSize() &&
                    header->titleLayout(column).text == g->column(column).Title;
         };
         // The border of a title, in the title row's coordinates, brought into sight first.
@@ -1115,7 +1125,8 @@ private slots:
                 "('A1','螺丝','M3','个')");
         db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
                 "StoreRecordDate) with recursive n(x) as (select 1 union all select x+1 from n "
-                "where x<600) select 1, 0, x, 1.5, x*1.5, '2024-05-01 00:00:00' from n");
+                "where x<600) select 1, 0, x, 1.5, x*1.5, '" +
+                thisMonth() + " 00:00:00' from n");
         TMainForm form(db.dm(), db.dir().path());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -1166,7 +1177,8 @@ private slots:
         db.exec("insert into Product (ProductSerial,ProductName,ProductType,ProductUnit) values "
                 "('A1','螺丝','M3','个')");
         db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
-                "StoreRecordDate) values (1, 0, 2, 1.5, 3, '2024-05-01 00:00:00')");
+                "StoreRecordDate) values (1, 0, 2, 1.5, 3, '" +
+                thisMonth() + " 00:00:00')");
         TMainForm form(db.dm(), db.dir().path());
         int round = 0;
         int namesWhenFirstRowsIn = -1;

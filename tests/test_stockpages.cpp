@@ -76,10 +76,20 @@ private slots:
         MessageBoxes::clearShown();
     }
 
-    void pagesStartUnfiltered() {
-        Window w;
-        TMainForm& f = *w.form;
+    // At start every list holds what its boxes show: the movement pages this month (the
+    // fixture's movements are older; one of each kind is dated today), the balance as of today.
+    void pagesStartWithTheFiltersTheirBoxesShow() {
+        TestDatabase db;
+        for (const QString& sql : Fixture)
+            db.exec(sql);
         const QDate today = QDate::currentDate();
+        const QString now = "'" + today.toString(Qt::ISODate) + " 00:00:00'";
+        db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
+                "StoreRecordDate) values (1,0,2,1,2," +
+                now + "),(2,1,1,1,1," + now + ")");
+        TMainForm f(db.dm(), db.dir().path());
+        f.InitializePages();
+        WaitForFilledLists(f);
         QCOMPARE(f.DateTimePicker2->date(), QDate(today.year(), today.month(), 1));
         QCOMPARE(f.DateTimePicker3->date(),
                  QDate(today.year(), today.month(), today.daysInMonth()));
@@ -90,14 +100,12 @@ private slots:
         }
         QCOMPARE(f.TntComboBox6->currentText(), "所有");
         QCOMPARE(f.TntComboBox6->count(), 5); // 所有, M3, M4, X and the empty model
-        // Every movement of each kind, whatever the pickers show.
-        QCOMPARE(column(f.DBGridEh1, "ProductSerial"),
-                 QStringList({"A1", "A1", "A1", "A2", "B1", "D1"}));
-        QCOMPARE(column(f.DBGridEh2, "ProductSerial"), QStringList({"A2", "B1"}));
-        QCOMPARE(f.DBGridEh1->footerText(0), "共 6 条");
-        QCOMPARE(f.DBGridEh1->footerText(4), "19.01");
-        QCOMPARE(f.DBGridEh1->footerText(6), "￥ 22.02");
-        QCOMPARE(f.DBGridEh2->footerText(0), "共 2 条");
+        QCOMPARE(column(f.DBGridEh1, "ProductSerial"), QStringList{"A1"});
+        QCOMPARE(column(f.DBGridEh2, "ProductSerial"), QStringList{"A2"});
+        QCOMPARE(f.DBGridEh1->footerText(0), "共 1 条");
+        QCOMPARE(f.DBGridEh1->footerText(4), "2.00");
+        QCOMPARE(f.DBGridEh1->footerText(6), "￥ 2.00");
+        QCOMPARE(f.DBGridEh2->footerText(0), "共 1 条");
         QCOMPARE(f.DBGridEh3->footerText(0), "共 4 条");
     }
 
@@ -311,6 +319,13 @@ private slots:
                                         ? StockBalancePage::LowStockBackground
                                         : ColorToQColor(row % 2 ? clInfoBk : clInactiveCaptionText);
             QVERIFY2(shown == expected, qPrintable(listed[row] + ": " + shown.name()));
+            // The selected row below its minimum keeps an amber band at its foot.
+            const QColor foot =
+                image.pixelColor(2, view->rowViewportPosition(row) + view->rowHeight(row) - 2);
+            const QColor footExpected = row == selected && amber.contains(listed[row])
+                                            ? StockBalancePage::LowStockBackground
+                                            : expected;
+            QVERIFY2(foot == footExpected, qPrintable(listed[row] + " foot: " + foot.name()));
         }
         // The balance keeps its colours on amber.
         QColor text = Qt::black;

@@ -345,6 +345,52 @@ private slots:
                                                 "A2 out 1.01 0 0 2024-03-31 00:00:00"}));
     }
 
+    // A click into a count cell, the selected one or another, and the keys typed at once: the
+    // cell holds every key, and a refused count (negative) is told and never recorded.
+    void countsTypedRightAfterAClick_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message"); // empty: recorded
+        QTest::newRow("the selected cell") << 0 << "638"
+                                           << "";
+        QTest::newRow("another cell") << 1 << "638"
+                                      << "";
+        QTest::newRow("a negative count in the selected cell")
+            << 0 << "-1"
+            << "第 1 行（商品编号 "
+               "A1，螺丝）的实盘数量“-1”不是数字，请改正后再按“确定”。盘点没有记录。";
+    }
+    void countsTypedRightAfterAClick() {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Database db;
+        TStocktakingfrm dialog(db.dm());
+        dialog.ShowSheet(Cutoff, " and ProductName='螺丝'");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTableView* view = dialog.grdCounts;
+        StockCountModel& model = *dialog.counts();
+        const QModelIndex cell = model.index(row, model.countColumn());
+        QCOMPARE(view->currentIndex(), model.index(0, model.countColumn()));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+        for (const QChar key : typed) // each key to where the keyboard is at that moment
+            QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
+        const int before = db.movements();
+        dialog.btnOK->click();
+        QCOMPARE(model.countText(row), typed);
+        QCOMPARE(ShownMessageTexts().value(0),
+                 message.isEmpty() ? ShownMessageTexts().value(0) : message);
+        if (message.isEmpty()) {
+            QCOMPARE(db.movements(), before + 1);
+            QCOMPARE(db.adjustments().size(), 1);
+            QVERIFY(db.adjustments()[0].startsWith(row == 0 ? "A1 in 631 " : "A2 in 634.99 "));
+        } else {
+            QCOMPARE(db.movements(), before);
+            QVERIFY(dialog.isVisible());
+        }
+    }
+
     // A movement another counter records after the dialog listed the products is counted in:
     // the adjustment takes the book to the count as it stands when it is recorded.
     void anotherCounterInBetween() {

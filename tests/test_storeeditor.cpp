@@ -2,11 +2,13 @@
 // amount, saving (one transaction), deleting, the keyboard, completion, and the whole round from
 // the movement pages.
 #include "TestSupport.h"
+#include "stock/ProductChooser.h"
 #include "stock/StoreEditorUnit.h"
 #include "ui/MainFromUnit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DatePicker.h"
 #include "widgets/DropDownComboBox.h"
+#include "widgets/FixedLabel.h"
 #include "widgets/GlowButton.h"
 #include "widgets/GroupBox.h"
 #include "widgets/MessageBoxes.h"
@@ -15,10 +17,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -78,6 +82,30 @@ void typeThroughInputMethod(const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(QApplication::focusWidget(), &event);
+}
+
+// Answers the product chooser that opens next (at once, else nothing): picks the row, or "取消"
+// for -1. `offered` gets the codes it listed.
+void answerProductChooser(int row, QStringList* offered = nullptr) {
+    QTimer::singleShot(0, [row, offered] {
+        auto* chooser = qobject_cast<ProductChooser*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        // For a person to look at: VARNHOLT_GRAB_DIR=/some/folder.
+        if (const QString folder = qEnvironmentVariable("VARNHOLT_GRAB_DIR"); !folder.isEmpty())
+            chooser->grab().save(QDir(folder).filePath("productchooser.png"));
+        if (offered) {
+            for (int i = 0; i < chooser->lstProducts->rowCount(); ++i)
+                *offered << chooser->lstProducts->item(i, 0)->text() + "|" +
+                                chooser->lstProducts->item(i, 2)->text();
+        }
+        if (row < 0) {
+            chooser->btnCancel->click();
+        } else {
+            chooser->lstProducts->selectRow(row);
+            chooser->btnOK->click();
+        }
+    });
 }
 
 QStringList items(const QComboBox* combo) {
@@ -257,12 +285,88 @@ private slots:
         for (QComboBox* box : {d.cbxSerial, d.cbxName, d.cbxType, d.cbxUnit, d.edtRemark})
             QCOMPARE(box->currentText(), QString());
         QCOMPARE(items(d.cbxName), QStringList{"旧条目"});
-        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum})
-            QCOMPARE(box->value(), std::optional<double>(0));
-        QCOMPARE(d.nSum->text(), "￥ .00");
+        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum}) {
+            QVERIFY(!box->hasValue());
+            QCOMPARE(box->text(), QString());
+        }
         QCOMPARE(d.dtInDate->date(), QDate::currentDate());
         QCOMPARE(d.KindFlag, 1);
         QCOMPARE(e.focusName(), "cbxSerial");
+    }
+
+    // A click anywhere into a number box selects its whole text, so that what the clerk types
+    // is the number stored; a second click places the cursor. A box without a value is empty
+    // while it has the focus; a value shows with its digits before the point.
+    void numberBoxTakesTheTypedNumber_data() {
+        QTest::addColumn<int>("record");   // 0: a new movement; else this one is edited
+        QTest::addColumn<double>("where"); // the click, as a fraction of the box's width
+        QTest::addColumn<QString>("focusedText");
+        for (const auto& [name, where] :
+             {std::pair{"left end", 0.02}, {"middle", 0.5}, {"right end", 0.98}}) {
+            QTest::addRow("new, %s", name) << 0 << where << "";
+            QTest::addRow("edit, %s", name) << 1 << where << "10.00";
+        }
+    }
+    void numberBoxTakesTheTypedNumber() {
+        QFETCH(int, record);
+        QFETCH(double, where);
+        QFETCH(QString, focusedText);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(record != 0, 0, record));
+        QTest::keyClicks(keyTarget(), "B1");
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->hide();
+        NumberBox* box = d.nNumber;
+        const auto at = [box](double fraction) {
+            return QPoint(int(box->width() * fraction), box->height() / 2);
+        };
+        QTest::mouseClick(box, Qt::LeftButton, {}, at(where));
+        QCOMPARE(e.focusName(), "nNumber");
+        QCOMPARE(box->text(), focusedText);
+        QCOMPARE(box->selectedText(), focusedText);
+        QTest::keyClicks(box, "16");
+        QCOMPARE(box->text(), "16");
+        QCOMPARE(box->value(), std::optional<double>(16));
+        // The second click puts the cursor where it lands.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(1, box->height() / 2));
+        QTest::keyClicks(box, "3");
+        QCOMPARE(box->value(), std::optional<double>(316));
+        // The price box, entered by a click, is replaced the same way; the amount follows.
+        QTest::mouseClick(d.nPrice, Qt::LeftButton, {}, at(where));
+        QTest::keyClicks(d.nPrice, "2");
+        QCOMPARE(d.nSum->value(), std::optional<double>(632));
+        QCOMPARE(box->text(), "316.00");
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QCOMPARE(movements(e.db)[record == 0 ? 2 : record - 1].section('|', 2, 4), "2|316|632");
+    }
+
+    // A text that is no number is refused when the box is left, naming it; nothing is stored.
+    void numberBoxRefusesATextThatIsNoNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("a sign alone") << "-";
+        QTest::newRow("a point alone") << ".";
+    }
+    void numberBoxRefusesATextThatIsNoNumber() {
+        QFETCH(QString, typed);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, typed);
+        QTest::keyClick(d.nNumber, Qt::Key_Tab);
+        QTRY_COMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QCOMPARE(e.focusName(), "nNumber");
+        QCOMPARE(d.nNumber->text(), typed);
+        QCOMPARE(d.nNumber->selectedText(), typed);
+        // 确定 says the same, once.
+        MessageBoxes::clearShown();
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QVERIFY(d.isVisible());
+        QCOMPARE(movements(e.db).size(), 2);
     }
 
     void lookUps_data() {
@@ -283,10 +387,13 @@ private slots:
             << QStringList{"Q'1", "", "", ""} << "code"
             << QStringList{"Q'1", "O'Brien %#--", "X'1 #2#", "只--"} << true;
         QTest::newRow("name, model and unit of one product")
-            << QStringList{"ZZ", "螺丝", "M4", "个"} << "name"
+            << QStringList{"", "螺丝", "M4", "个"} << "name"
             << QStringList{"A2", "螺丝", "M4", "个"} << true;
-        QTest::newRow("name of several products gives the first code")
-            << QStringList{"ZZ", "螺丝", "", ""} << "name" << QStringList{"A1", "螺丝", "", ""}
+        QTest::newRow("a typed code stays when one product matches")
+            << QStringList{"ZZ", "螺丝", "M4", "个"} << "name"
+            << QStringList{"ZZ", "螺丝", "M4", "个"} << false;
+        QTest::newRow("a typed code stays when several products match")
+            << QStringList{"ZZ", "螺丝", "", ""} << "name" << QStringList{"ZZ", "螺丝", "", ""}
             << false;
         QTest::newRow("no product matches") << QStringList{"ZZ", "螺丝", "M9", ""} << "name"
                                             << QStringList{"ZZ", "螺丝", "M9", ""} << false;
@@ -327,7 +434,8 @@ private slots:
     // keeps the focus. A box the dialog puts the focus into has its text selected; boxes that
     // open again for a code that no product has are empty; empty boxes match nothing.
     // Steps: "type:TEXT" (keys), "ime:TEXT" (Chinese through the input method), "tab",
-    // "backtab", "enter", "click:BOX", "selectAll", "focus:BOX" (the focus is there, its whole
+    // "backtab", "enter", "click:BOX", "choose:ROW" (the product chooser about to open picks ROW,
+    // -1 cancels it), "selectAll", "focus:BOX" (the focus is there, its whole
     // text selected when "focus:BOX:selected"), "boxes:CODE|NAME|MODEL|UNIT" (what they show),
     // "fixed" / "open" (the product boxes).
     void focusRules_data() {
@@ -416,21 +524,14 @@ private slots:
                                 "selectAll",     "type:5"}
             << "B1|0|5|2|10" << lastProduct;
         QTest::newRow("Tab through name and model settles the product at the model")
-            << 0
-            << QStringList{"click:cbxName",
-                           "ime:螺丝",
-                           "tab",
-                           "focus:cbxType",
-                           "open",
-                           "boxes:A1|螺丝||",
-                           "type:M4",
-                           "tab",
-                           "focus:nPrice:selected",
-                           "fixed",
-                           "boxes:A2|螺丝|M4|个",
-                           "type:1",
-                           "tab",
-                           "type:1"}
+            << 0 << QStringList{"click:cbxName", "ime:螺丝",
+                                "choose:-1",     "tab",
+                                "focus:cbxType", "open",
+                                "boxes:|螺丝||", "type:M4",
+                                "tab",           "focus:nPrice:selected",
+                                "fixed",         "boxes:A2|螺丝|M4|个",
+                                "type:1",        "tab",
+                                "type:1"}
             << "A2|0|1|1|1" << lastProduct;
     }
     void focusRules() {
@@ -461,10 +562,13 @@ private slots:
                 if (auto* combo = qobject_cast<QComboBox*>(target))
                     target = combo->lineEdit();
                 QTest::mouseClick(target, Qt::LeftButton);
+            } else if (verb == "choose") {
+                answerProductChooser(what.toInt());
             } else if (verb == "selectAll") {
                 QTest::keyClick(keyTarget(), Qt::Key_A, Qt::ControlModifier);
             } else if (verb == "focus") {
-                QCOMPARE(e.focusName(), what.section(':', 0, 0));
+                // After a chooser the window is activated again by the window system.
+                QTRY_COMPARE(e.focusName(), what.section(':', 0, 0));
                 if (what.endsWith(":selected")) {
                     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                     if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget()))
@@ -483,11 +587,85 @@ private slots:
                 QFAIL(qPrintable("unknown step " + step));
             }
         }
+        // The edited stock-out leaves its product below zero: asked, and saved on "是".
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
         QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
-        QCOMPARE(MessageBoxes::shown().size(), 0);
+        QCOMPARE(ShownMessageTexts(),
+                 record == 0 ? QStringList() : QStringList{"出库后库存为 −16.00，仍然保存吗？"});
         QVERIFY(!d.isVisible());
         QCOMPARE(movements(e.db).last().section('|', 0, 4), stored);
         QCOMPARE(products(e.db).last(), product);
+    }
+
+    // The name look-up fills an empty code box only; a code the clerk typed is never changed,
+    // whatever the name matches, and the movement is saved under it (a new product).
+    void nameLookUpKeepsATypedCode_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a name of two products") << "螺丝";
+        QTest::newRow("a name of one product") << "垫圈";
+    }
+    void nameLookUpKeepsATypedCode() {
+        QFETCH(QString, name);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::keyClicks(keyTarget(), "A003");
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(e.focusName(), "cbxName");
+        typeThroughInputMethod(name);
+        QStringList offered;
+        answerProductChooser(0, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(offered, QStringList());
+        QCOMPARE(d.cbxSerial->currentText(), "A003");
+        QCOMPARE(e.focusName(), "cbxType");
+        QVERIFY(e.productOpen());
+        QTest::mouseClick(d.nPrice, Qt::LeftButton);
+        QTest::keyClicks(d.nPrice, "1");
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, "2");
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QVERIFY(!d.isVisible());
+        QCOMPARE(products(e.db).last(), "A003|" + name + "||");
+        QCOMPARE(movements(e.db).last().section('|', 0, 4), "A003|0|1|2|2");
+    }
+
+    // Several products match the name and the code box is empty: they are offered, by code,
+    // and the one chosen fills the code and fixes the product. None chosen changes nothing,
+    // and the same texts are not offered again.
+    void severalProductsOfANameAreOffered() {
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::mouseClick(d.cbxName->lineEdit(), Qt::LeftButton);
+        typeThroughInputMethod("螺丝");
+        QStringList offered;
+        answerProductChooser(-1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        QCOMPARE(offered, QStringList({"A1|M3", "A2|M4"}));
+        QCOMPARE(d.cbxSerial->currentText(), QString());
+        QVERIFY(e.productOpen());
+        QTRY_COMPARE(e.focusName(), "cbxType");
+        offered.clear();
+        answerProductChooser(-1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab); // the model left empty: the same texts
+        QCoreApplication::processEvents();
+        QCOMPARE(offered, QStringList());
+        QCOMPARE(e.focusName(), "cbxUnit");
+
+        // Back in the name box, the chooser opens again for other texts; the choice fixes.
+        QTest::mouseClick(d.cbxUnit->lineEdit(), Qt::LeftButton);
+        typeThroughInputMethod("个");
+        answerProductChooser(1, &offered);
+        QTest::keyClick(keyTarget(), Qt::Key_Tab);
+        QCOMPARE(offered, QStringList({"A1|M3", "A2|M4"}));
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QVERIFY(e.productFixed());
+        QCOMPARE(d.cbxType->currentText(), "M4");
+        QTRY_COMPARE(e.focusName(), "nPrice");
+        QCOMPARE(ShownMessageTexts(), QStringList());
     }
 
     void listsOfTheProductBoxes() {
@@ -522,10 +700,10 @@ private slots:
                                                    << ""
                                                    << "A2"
                                                    << "";
-        QTest::newRow("several matches and the first one's code")
+        QTest::newRow("several matches and the second chosen")
             << QStringList{"", "螺丝", "", ""} << "name"
             << ""
-            << "A1"
+            << "A2"
             << "";
         QTest::newRow("several matches and a new code") << QStringList{"", "螺丝", "", ""} << "name"
                                                         << "N1"
@@ -550,8 +728,9 @@ private slots:
         Editor e;
         TStoreEditorfrm& d = e.dialog;
         const QStringList before = products(e.db);
-        QVERIFY(e.show(false, 1));
+        QVERIFY(e.show(false, 0));
         e.type(typed[0], typed[1], typed[2], typed[3]);
+        answerProductChooser(codeAfter.isEmpty() ? 1 : -1); // several products of one name
         left == "code" ? d.cbxSerialExit() : d.cbxNameExit();
         if (!codeAfter.isEmpty()) {
             d.cbxSerial->setEditText(codeAfter);
@@ -566,7 +745,7 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(movements(e.db).last(),
-                 savedAs + "|1|2.5|4|10|2024-05-06 00:00:00|备注 'a' #b# 5% --");
+                 savedAs + "|0|2.5|4|10|2024-05-06 00:00:00|备注 'a' #b# 5% --");
         QStringList after = before;
         if (!newProduct.isEmpty())
             after << newProduct;
@@ -581,11 +760,12 @@ private slots:
         const QStringList before = movements(e.db);
         QVERIFY(e.show(true, 1, 2));
         d.cbxName->setEditText("扳手");
-        d.cbxNameExit(); // no match: nothing changes
+        d.cbxNameExit();                                 // no match: nothing changes
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // a new product has none on hand
         d.AdvGlowButton1->click();
-        QCOMPARE(MessageBoxes::shown().size(), 1);
-        QCOMPARE(MessageBoxes::shown()[0].caption, "警告");
-        QCOMPARE(MessageBoxes::shown()[0].text, CodeInUse);
+        QCOMPARE(MessageBoxes::shown().size(), 2);
+        QCOMPARE(MessageBoxes::shown()[1].caption, "警告");
+        QCOMPARE(MessageBoxes::shown()[1].text, CodeInUse);
         QVERIFY(d.isVisible());
         QCOMPARE(e.focusName(), "cbxSerial");
         QCOMPARE(d.cbxSerial->lineEdit()->selectedText(), "A2");
@@ -648,7 +828,7 @@ private slots:
                                                      << "￥ 1,230.00" << 1230.0;
         QTest::newRow("a sign alone is no number") << "-"
                                                    << "3"
-                                                   << "￥ .00" << 0.0;
+                                                   << "" << 0.0;
     }
     void amountFollowsPriceTimesQuantity() {
         QFETCH(QString, price);
@@ -670,6 +850,106 @@ private slots:
         OpenSQL(q, "select StoreSum from Store where StoreIndex=3");
         QCOMPARE(q.ValueAt(0, 0).typeId(), QMetaType::Double); // stored as a number
         QCOMPARE(q.AsFloat("StoreSum"), stored);               // exactly, not rounded to cents
+    }
+
+    // Before a save, a quantity of 0 and a stock-out that takes the product below zero on hand
+    // as of the movement's date (the edited movement's old quantity left out) are asked about,
+    // "否" the default: "否" stores nothing and keeps the dialog as it was, "是" stores.
+    void questionsBeforeASave_data() {
+        QTest::addColumn<int>("record"); // 0: a new movement of `kind`; else this one is edited
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("question"); // empty: saved without one
+        const QDate day(2024, 3, 10);
+        QTest::newRow("a quantity of 0") << 0 << 0 << "A1"
+                                         << "0" << day << "数量为 0，仍然保存吗？";
+        QTest::newRow("a stock-out of more than on hand")
+            << 0 << 1 << "A1"
+            << "1200" << day << "出库后库存为 −1,190.00，仍然保存吗？";
+        QTest::newRow("a stock-out dated before the stock came in")
+            << 0 << 1 << "A1"
+            << "1" << QDate(2024, 2, 28) << "出库后库存为 −1.00，仍然保存吗？";
+        QTest::newRow("a stock-out of all on hand") << 0 << 1 << "A1"
+                                                    << "10" << day << "";
+        QTest::newRow("a stock-in") << 0 << 0 << "A1"
+                                    << "5" << day << "";
+        QTest::newRow("edit: its own quantity left out")
+            << 2 << 1 << "A2"
+            << "3" << QDate(2024, 3, 5) << "出库后库存为 −3.00，仍然保存吗？";
+    }
+    void questionsBeforeASave() {
+        QFETCH(int, record);
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(QDate, date);
+        QFETCH(QString, question);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        const QStringList before = movements(e.db);
+        QVERIFY(e.show(record != 0, kind, record));
+        if (record == 0) {
+            QTest::keyClicks(keyTarget(), code);
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QTest::keyClicks(keyTarget(), "2");
+        }
+        QTest::mouseClick(d.nNumber, Qt::LeftButton);
+        QTest::keyClicks(d.nNumber, quantity);
+        d.dtInDate->setDate(date);
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        if (question.isEmpty()) {
+            QCOMPARE(ShownMessageTexts(), QStringList());
+            QVERIFY(!d.isVisible());
+            QCOMPARE(movements(e.db).last().section('|', 0, 3),
+                     code + "|" + QString::number(kind) + "|2|" + quantity);
+            return;
+        }
+        QCOMPARE(ShownMessageTexts(), QStringList{question});
+        QCOMPARE(MessageBoxes::shown()[0].defaultAnswer, MessageAnswer::No);
+        QVERIFY(d.isVisible());
+        QCOMPARE(movements(e.db), before);
+        QCOMPARE(d.nNumber->value(), std::optional<double>(quantity.toDouble()));
+
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(movements(e.db).size(), before.size() + (record == 0 ? 1 : 0));
+        QCOMPARE(movements(e.db)[record == 0 ? before.size() : record - 1].section('|', 0, 3),
+                 code + "|" + QString::number(kind) + "|" + (record == 0 ? "2" : "2.5") + "|" +
+                     quantity);
+    }
+
+    // Once the product is known the dialog shows its quantity on hand (as of the movement's
+    // date) and its last price of the movement's kind; an unknown product shows nothing.
+    void productStockAndLastPriceShown_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stock-in of A1") << 0 << "A1"
+                                        << "库存：10.00　上次入库价格：1.50";
+        QTest::newRow("stock-out of A1") << 1 << "A1"
+                                         << "库存：10.00　上次出库价格：无";
+        QTest::newRow("stock-out of A2") << 1 << "A2"
+                                         << "库存：−4.00　上次出库价格：2.50";
+        QTest::newRow("a new code") << 0 << "N1"
+                                    << "";
+    }
+    void productStockAndLastPriceShown() {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, kind));
+        QCOMPARE(d.lblProductStock->text(), QString());
+        QTest::keyClicks(keyTarget(), code);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(d.lblProductStock->text(), shown);
+        // For a person to look at: VARNHOLT_GRAB_DIR=/some/folder.
+        if (const QString folder = qEnvironmentVariable("VARNHOLT_GRAB_DIR"); !folder.isEmpty())
+            d.grab().save(QDir(folder).filePath("storeeditor-" + code + ".png"));
     }
 
     // A save writes all or nothing: an engine failure after the new product was appended leaves
@@ -709,6 +989,7 @@ private slots:
         QVERIFY(e.productFixed());
         AttachedDatabase(e.db.dir().databasePath())
             .exec("delete from Product where ProductSerial='B1'");
+        Editor::typeNumber(d.nPrice, "0");
         Editor::typeNumber(d.nNumber, "2");
         d.AdvGlowButton1->click();
         QCOMPARE(products(e.db).last(), "B1|垫圈|M3|只");
@@ -723,6 +1004,7 @@ private slots:
         TStoreEditorfrm& d = e.dialog;
         QVERIFY(e.show(true, 0, 2));
         Editor::typeNumber(d.nNumber, "5");
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // A2 has none on hand
         d.AdvGlowButton1->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(movements(e.db), QStringList({"A1|0|1.5|10|15|2024-03-01 00:00:00|",
@@ -733,10 +1015,12 @@ private slots:
         QVERIFY(e.show(true, 0, 2));
         AttachedDatabase(e.db.dir().databasePath()).exec("delete from Store where StoreIndex=2");
         d.dtInDate->setDate(QDate(2024, 3, 6));
-        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        MessageBoxes::clearShown();
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // none on hand
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes); // deleted: save as new
         d.AdvGlowButton1->click();
         QCOMPARE(
-            MessageBoxes::shown().value(0).text,
+            MessageBoxes::shown().value(1).text,
             "该记录已被其他用户删除，您的修改没有保存。\n要把输入的内容保存为一条新的记录吗？");
         QCOMPARE(movements(e.db).last(), "A2|1|2.5|5|12.5|2024-03-06 14:30:00|月底");
         QCOMPARE(e.db.scalar("select StoreIndex from Store where StoreProduct=2"), "3");
@@ -857,6 +1141,139 @@ private slots:
         QVERIFY(d.cbxType->completer() == nullptr && d.cbxUnit->completer() == nullptr);
     }
 
+    // A click meant for another box lands there while the completion list is open: the list
+    // closes, and the keys typed next go to the box clicked. Keys typed in the code box still
+    // reach the list (Escape closes it without changing the code).
+    void completionListNeverTakesAClickOrKeysMeantElsewhere() {
+        Editor e;
+        TStoreEditorfrm& d = e.dialog;
+        QVERIFY(e.show(false, 0));
+        QTest::keyClicks(keyTarget(), "A");
+        QWidget* codes = d.cbxSerial->completer()->popup();
+        QVERIFY(codes->isVisible());
+        // The click as the window system delivers it: to the window, at the box.
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {},
+                          d.nNumber->mapTo(&d, d.nNumber->rect().center()));
+        QVERIFY(!codes->isVisible());
+        QCOMPARE(e.focusName(), "nNumber");
+        QTest::keyClicks(keyTarget(), "25");
+        QCOMPARE(d.cbxSerial->currentText(), "A");
+        QCOMPARE(d.nNumber->value(), std::optional<double>(25));
+
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, {},
+                          d.cbxSerial->mapTo(&d, d.cbxSerial->rect().center()));
+        QTest::keyClicks(keyTarget(), "2");
+        QVERIFY(codes->isVisible());
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        QVERIFY(!codes->isVisible());
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QCOMPARE(e.focusName(), "cbxSerial");
+
+        // An entry picked with the arrows and Enter is the code looked up.
+        d.cbxSerial->lineEdit()->selectAll();
+        QTest::keyClicks(keyTarget(), "A");
+        QVERIFY(codes->isVisible());
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QVERIFY(!codes->isVisible());
+        QCOMPARE(d.cbxSerial->currentText(), "A2");
+        QVERIFY(e.productFixed());
+        QCOMPARE(d.cbxType->currentText(), "M4");
+        QCOMPARE(e.focusName(), "nPrice");
+    }
+
+    // Every list matches the filter boxes above it: at start the movement lists hold the month
+    // their date boxes show; after a save the page runs again with its own filters and order
+    // and the saved movement is the current row, after a deletion its neighbour; the balance
+    // keeps its own filters.
+    void listsMatchTheirFilterBoxesAfterASave() {
+        TestDatabase db;
+        db.exec(Products);
+        db.exec(Movements);
+        // Six stock-in movements from 2024-03-02 to 03-07 (quantities 1 to 6) and one after.
+        db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
+                "StoreRecordDate,StoreRemark) values (1,0,1,1,1,'2024-03-02 00:00:00',''),"
+                "(2,0,2,1,2,'2024-03-03 00:00:00',''),(3,0,3,1,3,'2024-03-04 00:00:00',''),"
+                "(1,0,4,1,4,'2024-03-05 00:00:00',''),(2,0,5,1,5,'2024-03-06 00:00:00',''),"
+                "(3,0,6,1,6,'2024-03-07 00:00:00',''),(1,0,7,1,7,'2024-04-01 00:00:00','')");
+        db.exec("insert into Store (StoreProduct,StoreKind,StoreNumber,StorePrice,StoreSum,"
+                "StoreRecordDate,StoreRemark) values (2,1,1,1,1,'" +
+                QDate::currentDate().toString(Qt::ISODate) + " 00:00:00','')");
+        TMainForm form(db.dm(), db.dir().path());
+        TStoreEditorfrm dialog(db.dm(), &form);
+        form.setStoreEditor(&dialog);
+        form.InitializePages();
+        WaitForFilledLists(form);
+        form.show();
+        DataGrid* inGrid = form.DBGridEh1;
+        // At start: the month the date boxes show.
+        const QDate today = QDate::currentDate();
+        QCOMPARE(form.DateTimePicker2->date(), QDate(today.year(), today.month(), 1));
+        QCOMPARE(inGrid->footerText(0), "共 0 条");
+        QCOMPARE(form.DBGridEh2->footerText(0), "共 1 条");
+
+        form.DateTimePicker2->setDate(QDate(2024, 3, 2));
+        form.DateTimePicker3->setDate(QDate(2024, 3, 7));
+        form.AdvGlowButton4->click();
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+        for (int click = 0; click < 2; ++click) // 数量, descending
+            form.DBGridEh1TitleBtnClick(inGrid, 0, &inGrid->column(4));
+        const auto quantities = [&] {
+            QStringList shown;
+            for (int row = 0; row < form.ADOQueryStoreIn.RecordCount(); ++row)
+                shown << inGrid->cellText(row, 4);
+            return shown.join(' ');
+        };
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.00 2.00 1.00");
+        form.TntComboBox7->setCurrentText("螺丝");
+        form.AdvGlowButton13->click();
+        QCOMPARE(form.DBGridEh3->footerText(0), "共 2 条");
+
+        const auto whileOpen = [&](const std::function<void()>& act) {
+            QTimer::singleShot(0, &dialog, [&, act] {
+                if (dialog.isVisible() && QTest::qWaitForWindowActive(&dialog))
+                    act();
+                if (dialog.isVisible())
+                    dialog.AdvGlowButton2->click();
+            });
+        };
+        form.ADOQueryStoreIn.SetRecNo(3);
+        whileOpen([&] { QTest::mouseClick(dialog.AdvGlowButton1, Qt::LeftButton); });
+        form.DBGridEh1DblClick();
+        QCOMPARE(ShownMessageTexts(), QStringList());
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 2);
+        QCOMPARE(form.DateTimePicker2->date(), QDate(2024, 3, 2));
+        QCOMPARE(form.DBGridEh3->footerText(0), "共 2 条");
+        QCOMPARE(form.TntComboBox7->currentText(), "螺丝");
+
+        // A new movement in the range is the current row where the order puts it.
+        whileOpen([&] {
+            QTest::keyClicks(keyTarget(), "B1");
+            QTest::keyClick(keyTarget(), Qt::Key_Return);
+            QTest::keyClicks(keyTarget(), "1");
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+            QTest::keyClicks(keyTarget(), "3.5");
+            dialog.dtInDate->setDate(QDate(2024, 3, 4));
+            QTest::mouseClick(dialog.AdvGlowButton1, Qt::LeftButton);
+        });
+        form.AdvGlowButton1->click();
+        QCOMPARE(quantities(), "6.00 5.00 4.00 3.50 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 3);
+
+        // Deleted: its neighbour becomes the current row.
+        form.ADOQueryStoreIn.SetRecNo(3); // 4.00
+        MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+        whileOpen([&] { QTest::mouseClick(dialog.AdvGlowButton3, Qt::LeftButton); });
+        form.DBGridEh1DblClick();
+        QCOMPARE(quantities(), "6.00 5.00 3.50 3.00 2.00 1.00");
+        QCOMPARE(inGrid->currentRow(), 2);
+        QCOMPARE(inGrid->footerText(0), "共 6 条");
+    }
+
     // From the page button to the refreshed list and balance, through the real widgets.
     void wholeEntryFromTheMovementPages() {
         TestDatabase db;
@@ -873,6 +1290,11 @@ private slots:
         auto* addIn = form.findChild<GlowButton*>("AdvGlowButton1");
         auto* inGrid = form.findChild<DataGrid*>("DBGridEh1");
         auto* outGrid = form.findChild<DataGrid*>("DBGridEh2");
+        // The movement lists from 2024 on: the fixture's movements and today's.
+        form.DateTimePicker2->setDate(QDate(2024, 1, 1));
+        form.DateTimePicker1->setDate(QDate(2024, 1, 1));
+        form.AdvGlowButton4->click();
+        form.AdvGlowButton5->click();
         QCOMPARE(inGrid->footerText(0), "共 1 条");
 
         // While the dialog is open, `act` runs on it; a dialog still open afterwards is cancelled.
@@ -900,7 +1322,7 @@ private slots:
         };
         const double receivedBefore = receivedThisMonth();
 
-        // A filtered list becomes the unfiltered one after OK.
+        // A filtered list stays filtered after OK, as its boxes say.
         form.TntComboBox5->setCurrentText("垫圈");
         form.AdvGlowButton4->click();
         QCOMPARE(inGrid->footerText(0), "共 0 条");
@@ -915,19 +1337,22 @@ private slots:
         addIn->click();
         QVERIFY(opened);
         QCOMPARE(dlg->windowTitle(), "添加");
-        QCOMPARE(inGrid->footerText(0), "共 2 条");
-        QCOMPARE(inGrid->footerText(6), "￥ 36.00");
+        QCOMPARE(inGrid->footerText(0), "共 1 条");
+        QCOMPARE(inGrid->footerText(6), "￥ 21.00");
         QCOMPARE(form.TntComboBox5->currentText(), "垫圈"); // the filter keeps its text
         QCOMPARE(form.DBGridEh3->footerText(0), "共 3 条");
         QCOMPARE(receivedThisMonth(), receivedBefore + 7); // the summary listed again
 
-        // "添加下一条" twice, then "取消": the movements are stored, nothing is refreshed.
+        // "添加下一条" twice, then "取消": the movements are stored and listed.
         whileOpen([&] {
             for (const char* code : {"A1", "A2"}) {
                 QTest::keyClicks(keyTarget(), code);
                 QTest::keyClick(keyTarget(), Qt::Key_Return);
                 QCOMPARE(QApplication::focusWidget()->objectName(), "nPrice");
+                QTest::keyClicks(keyTarget(), "0");
                 Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "1");
+                if (QString(code) == "A2") // none on hand: asked, and saved on "是"
+                    MessageBoxes::setNextAnswer(MessageAnswer::Yes);
                 qobject_cast<QPushButton*>(find("AdvGlowButton4"))->click();
                 QCOMPARE(qobject_cast<QComboBox*>(find("cbxSerial"))->currentText(), QString());
             }
@@ -939,12 +1364,18 @@ private slots:
                  QStringList(
                      {"A1|1|0|1|0|" + QDate::currentDate().toString(Qt::ISODate) + " 00:00:00|",
                       "A2|1|0|1|0|" + QDate::currentDate().toString(Qt::ISODate) + " 00:00:00|"}));
-        QCOMPARE(outGrid->footerText(0), "共 1 条");
+        QCOMPARE(outGrid->footerText(0), "共 3 条");
 
-        // A double-click changes the current row of the stock-out list.
+        // A double-click changes the current row of the stock-out list: movement 2.
+        for (int row = 0; row < form.ADOQueryStoreOut.RecordCount(); ++row) {
+            if (form.ADOQueryStoreOut.IntegerAt(
+                    row, form.ADOQueryStoreOut.FieldIndex("StoreIndex")) == 2)
+                form.ADOQueryStoreOut.SetRecNo(row + 1);
+        }
         whileOpen([&] {
             QCOMPARE(dlg->windowTitle(), "修改");
             Editor::typeNumber(qobject_cast<NumberBox*>(find("nNumber")), "6");
+            MessageBoxes::setNextAnswer(MessageAnswer::Yes);
             qobject_cast<QPushButton*>(find("AdvGlowButton1"))->click();
         });
         emit outGrid->doubleClicked();
@@ -970,7 +1401,8 @@ private slots:
         emit inGrid->doubleClicked();
         QCoreApplication::processEvents();
         QVERIFY(!opened);
-        QCOMPARE(MessageBoxes::shown().size(), 0);
+        QCOMPARE(ShownMessageTexts(), QStringList({"出库后库存为 −5.00，仍然保存吗？",
+                                                   "出库后库存为 −6.00，仍然保存吗？"}));
     }
 };
 

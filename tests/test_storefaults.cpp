@@ -509,6 +509,7 @@ private slots:
                 dialog.show();
                 dialog.cbxSerial->setEditText("N1");
                 dialog.cbxName->setEditText("扳手");
+                dialog.nPrice->setValue(0);
                 dialog.nNumber->setValue(1);
                 saveBesideAnotherWriter(dialog, dialog.AdvGlowButton1);
             } else {

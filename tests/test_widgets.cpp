@@ -26,6 +26,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -413,6 +415,45 @@ private slots:
         f.grid.setColumnVisible(1, false);
         QVERIFY(footer->cellRect(1).isEmpty());
         QCOMPARE(f.grid.column(1).Width, 140);
+    }
+
+    // A footer wider than its cell is never cut: it shows whole in a smaller font, painted
+    // within its cell, and whole at the grid's size as tooltip.
+    void footerWiderThanItsCellShowsWholeInASmallerFont_data() {
+        QTest::addColumn<int>("width"); // the column's width against the footer's fitting width
+        QTest::newRow("fitting") << 0;
+        QTest::newRow("a little narrower") << -8;
+        QTest::newRow("half") << -1000;
+    }
+    void footerWiderThanItsCellShowsWholeInASmallerFont() {
+        QFETCH(int, width);
+        GridFixture f;
+        f.open();
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        GridFooter* footer = f.grid.footer();
+        const int column = 2; // "￥ 1,010.00"
+        const int fitting = footer->fittingWidth(column);
+        f.grid.setColumnWidth(column, width < -100 ? fitting / 2 : fitting + width);
+        QCOMPARE(footer->shownText(column), f.grid.footerText(column));
+        const QFont font = footer->shownFont(column);
+        QCOMPARE(font.pixelSize() < DataGrid::textFont().pixelSize(), width < 0);
+        const QRect cell = footer->cellRect(column);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(footer->shownText(column)) <=
+                cell.width() - 5);
+        // Nothing painted outside the cell's text room (the cell's own line aside).
+        const QImage image = footer->grab().toImage();
+        const QColor background = image.pixelColor(cell.left() + 1, cell.bottom());
+        for (int x = cell.left() - 3; x < cell.left() + 2; ++x) {
+            for (int y = 2; y < cell.height() - 1; ++y)
+                QVERIFY2(x == cell.left() - 1 || image.pixelColor(x, y) == background,
+                         qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+        }
+        QHelpEvent help(QEvent::ToolTip, cell.center(), footer->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(footer, &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                 width < 0 ? f.grid.footerText(column) : QString());
+        QToolTip::hideText();
     }
 
     void oneSortMarkerPerGrid() {
@@ -827,8 +868,8 @@ private slots:
         QCOMPARE(listed->count(), 2);
         QCOMPARE(unlisted->currentText(), QString());
         QCOMPARE(choice->currentText(), "张三");
-        QCOMPARE(number->value(), std::optional<double>(0));
-        QCOMPARE(number->text(), ".00");
+        QVERIFY(!number->hasValue());
+        QCOMPARE(number->text(), QString());
         QCOMPARE(edit->text(), QString());
         QCOMPARE(picker->date(), QDate(2024, 3, 15));
         QVERIFY(!picker->text().isEmpty());
@@ -853,7 +894,7 @@ private slots:
         QCOMPARE(MessageBoxes::shown()[0].text, "请输入商品的编号！");
         QCOMPARE(QApplication::focusWidget(), edit);
 
-        // A number box is empty when it holds no number, whatever its text.
+        // A number box is empty when it holds no number; a text that is no number is named.
         auto* number = new NumberBox(&window);
         number->show();
         number->setValue(0);
@@ -862,8 +903,11 @@ private slots:
         QTest::keyClicks(number, "-");
         QCOMPARE(number->text(), "-");
         QVERIFY_THROWS_EXCEPTION(SilentAbort, RequireText(number, "请输入价格！"));
-        QCOMPARE(MessageBoxes::shown().last().text, "请输入价格！");
+        QCOMPARE(MessageBoxes::shown().last().text, "“-”不是有效的数值");
         QCOMPARE(QApplication::focusWidget(), number);
+        number->clearValue();
+        QVERIFY_THROWS_EXCEPTION(SilentAbort, RequireText(number, "请输入价格！"));
+        QCOMPARE(MessageBoxes::shown().last().text, "请输入价格！");
     }
 
     void setControlsEnabledColoursLabelsAndInputs() {

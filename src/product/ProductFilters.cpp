@@ -10,6 +10,7 @@
 #include "widgets/DataGrid.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +83,39 @@ void RelistPage(const ProductFilterControls& controls) {
     RunList(controls, statement);
     if (!order.isEmpty())
         query.SetSort(order);
+}
+
+void RelistPageAt(const ProductFilterControls& controls, const QString& keyField,
+                  const QString& key, int position) {
+    Query& query = *controls.query;
+    if (!query.Active() || query.SQL().isEmpty())
+        return;
+    RelistPage(controls);
+    const int rows = query.RecordCount();
+    if (rows == 0)
+        return;
+    int target = std::clamp(position, 0, rows - 1);
+    if (const int field = query.FieldIndex(keyField); field >= 0 && !key.isEmpty()) {
+        for (int row = 0; row < rows; ++row) {
+            if (query.TextAt(row, field) == key) {
+                target = row;
+                break;
+            }
+        }
+    }
+    query.SetRecNo(target + 1);
+}
+
+QString CurrentKey(const ProductFilterControls& controls, const QString& keyField) {
+    const Query& query = *controls.query;
+    if (!query.Active() || query.IsEmpty() || query.RecNo() < 1 || !query.HasField(keyField))
+        return QString();
+    return query.AsString(keyField);
+}
+
+QString FilterText(const QComboBox* box) {
+    const QString text = box->currentText();
+    return text.isEmpty() && box->count() == 0 ? AllItems : text;
 }
 
 void RunList(const ProductFilterControls& controls, const QString& statement) {

@@ -38,6 +38,18 @@ void FillList(const ProductFilterControls& controls, const QString& statement, F
 // Runs the page's list again as it was last run (its filters, its order), to show what changed
 // in the data; does nothing while the list is closed.
 void RelistPage(const ProductFilterControls& controls);
+// Runs the page's list again as it was last run (its filters, its order), and makes current the
+// row whose `keyField` reads `key`; without such a row, the row at `position` (0-based; the last
+// one when the list is shorter). To show what a save changed without losing the operator's
+// place: a saved row where the order puts it, a deleted row's neighbour. Does nothing while the
+// list is closed.
+void RelistPageAt(const ProductFilterControls& controls, const QString& keyField,
+                  const QString& key, int position);
+// The text of the current row's `keyField`; empty without a current row.
+QString CurrentKey(const ProductFilterControls& controls, const QString& keyField);
+// The text of a filter box as the statement takes it: a box not filled yet (empty, no entries)
+// stands for AllItems, which it shows once it is filled.
+QString FilterText(const QComboBox* box);
 // Runs a list statement on the page's query and writes the row count under the first column.
 // A failing statement leaves the grid empty and the count as it was.
 void RunList(const ProductFilterControls& controls, const QString& statement);

@@ -43,7 +43,7 @@ QString StockBalancePage::belowMinimumFilter() const {
 }
 
 void StockBalancePage::QueryButtonClick() {
-    List(ProductFilterFragment(m_controls.name->currentText(), m_controls.model->currentText()));
+    List(ProductFilterFragment(FilterText(m_controls.name), FilterText(m_controls.model)));
 }
 
 QString StockBalancePage::QueryFilters() const {
@@ -60,7 +60,8 @@ void StockBalancePage::NameDropDown() {
 }
 
 void StockBalancePage::Relist() {
-    RelistPage(m_controls);
+    const QString key = QStringLiteral("ProductSerial");
+    RelistPageAt(m_controls, key, CurrentKey(m_controls, key), m_controls.query->RecNo() - 1);
 }
 
 void StockBalancePage::CellColor(const GridColumn& column, int row, QColor& color) const {
@@ -72,6 +73,13 @@ bool StockBalancePage::BelowMinimum(int row) const {
     const Query& query = *m_controls.query;
     const int field = query.FieldIndex(QStringLiteral("StoreBelowMinimum"));
     return field >= 0 && row >= 0 && row < query.RowsReady() && query.IntegerAt(row, field) != 0;
+}
+
+std::optional<StockBalancePage::RowMark> StockBalancePage::SelectedRowMark(int row,
+                                                                           bool selected) const {
+    if (selected && BelowMinimum(row))
+        return RowMark{LowStockBackground, 4};
+    return std::nullopt;
 }
 
 std::optional<QColor> StockBalancePage::RowBackground(int row, bool selected) const {

@@ -35,7 +35,8 @@ public:
     QString QueryFilters() const;
     void ModelDropDown();
     void NameDropDown();
-    // The balance as last listed (its cut-off, its filters), again.
+    // The balance as last listed (its cut-off, its filters, its order), again, the current
+    // product kept.
     void Relist();
     // The quantity on hand in blue, or red when it is below zero; other columns keep `color`.
     void CellColor(const GridColumn& column, int row, QColor& color) const;
@@ -45,6 +46,14 @@ public:
     // below its minimum, unless the row is selected (it keeps the selection's colour); none
     // where the grid's own alternating rows apply.
     std::optional<QColor> RowBackground(int row, bool selected) const;
+
+    // On the selected row of a product below its minimum, which keeps the selection's colour:
+    // an amber band along the row's foot, so that the row still shows it is low.
+    struct RowMark {
+        QColor color;
+        int height;
+    };
+    std::optional<RowMark> SelectedRowMark(int row, bool selected) const;
 
 private:
     QString belowMinimumFilter() const;

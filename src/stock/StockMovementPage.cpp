@@ -17,10 +17,11 @@ void StockMovementPage::Initialize(FetchLane* lane) {
     m_from->setDate(QDate(today.year(), today.month(), 1));
     m_to->setDate(QDate(today.year(), today.month(), today.daysInMonth()));
     ClearProductFilters(m_controls);
+    const QString fragment = filterFragment();
     if (lane)
-        FillList(m_controls, PageStatement(m_controls, MovementList(m_kind, QString())), *lane);
+        FillList(m_controls, PageStatement(m_controls, MovementList(m_kind, fragment)), *lane);
     else
-        List(QString());
+        List(fragment);
 }
 
 void StockMovementPage::InitializeFilters() {
@@ -32,8 +33,12 @@ void StockMovementPage::List(const QString& fragment) {
 }
 
 void StockMovementPage::QueryButtonClick() {
-    List(MovementFilterFragment(m_from->date(), m_to->date(), m_controls.name->currentText(),
-                                m_controls.model->currentText()));
+    List(filterFragment());
+}
+
+QString StockMovementPage::filterFragment() const {
+    return MovementFilterFragment(m_from->date(), m_to->date(), FilterText(m_controls.name),
+                                  FilterText(m_controls.model));
 }
 
 void StockMovementPage::ModelDropDown() {
@@ -44,8 +49,10 @@ void StockMovementPage::NameDropDown() {
     RefillNameList(m_controls);
 }
 
-void StockMovementPage::Relist() {
-    RelistPage(m_controls);
+void StockMovementPage::Relist(std::optional<qint64> select) {
+    const QString key = QStringLiteral("StoreIndex");
+    RelistPageAt(m_controls, key, select ? QString::number(*select) : CurrentKey(m_controls, key),
+                 m_controls.query->RecNo() - 1);
 }
 
 bool StockMovementPage::AddMovement(TStoreEditorfrm& editor) {

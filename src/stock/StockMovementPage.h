@@ -3,6 +3,8 @@
 #include "product/ProductFilters.h"
 #include "stock/StockStatements.h"
 
+#include <optional>
+
 class DatePicker;
 class TStoreEditorfrm;
 
@@ -13,10 +15,9 @@ public:
     StockMovementPage(MovementKind kind, DatePicker* from, DatePicker* to,
                       const ProductFilterControls& controls);
 
-    // Dates to the current month, filters to "所有", every movement of the page's kind listed.
-    // Sets the filters and lists every row: on `lane` in the background when given.
-    // Lists the page: in the background on the lane, else at once. The filter boxes are left to
-    // InitializeFilters().
+    // Dates to the current month, filters to "所有", and the movements of the page's kind in that
+    // month listed, as the boxes show: on `lane` in the background when given, else at once.
+    // The filter boxes' lists are left to InitializeFilters().
     void Initialize(FetchLane* lane = nullptr);
     void InitializeFilters();
     // Lists the movements of the page's kind that meet the filter fragment.
@@ -25,8 +26,10 @@ public:
     void QueryButtonClick();
     void ModelDropDown();
     void NameDropDown();
-    // The list as last run, again: after a change of the products it shows.
-    void Relist();
+    // The list as last run (its filters, its order), again: after a save or a change of the
+    // products it shows. The current row stays: the movement `select` when given (the one
+    // saved), else the movement that was current, or, gone, the row now at its place.
+    void Relist(std::optional<qint64> select = std::nullopt);
 
     // The stock entry dialog for a new movement of the page's kind. True when it closed with OK.
     bool AddMovement(TStoreEditorfrm& editor);
@@ -35,6 +38,8 @@ public:
     bool EditMovement(TStoreEditorfrm& editor);
 
 private:
+    QString filterFragment() const;
+
     MovementKind m_kind;
     DatePicker* m_from;
     DatePicker* m_to;

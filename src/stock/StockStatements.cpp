@@ -69,6 +69,24 @@ QString BalanceStatement(const QDate& cutoff, const QString& fragment) {
          BelowMinimumCondition});
 }
 
+QString ProductOnHandStatement(qint64 product, const QDate& day, qint64 leftOut) {
+    return FormatSql(
+        QStringLiteral("select %2:s as StoreInNumber,%3:s as StoreOutNumber from "
+                       "(select Sum(iif(StoreKind=0,StoreNumber,0)) as tin,"
+                       "Sum(iif(StoreKind=1,StoreNumber,0)) as tOut from Store where "
+                       "StoreProduct=%0:s and StoreRecordDate<=#%1:s# and StoreIndex<>%4:s) as t2"),
+        {QString::number(product), day.toString(QStringLiteral("yyyy-MM-dd")),
+         RoundedTotal(QStringLiteral("tin")), RoundedTotal(QStringLiteral("tOut")),
+         QString::number(leftOut)});
+}
+
+QString LastPriceStatement(qint64 product, MovementKind kind) {
+    return QStringLiteral("select StorePrice from Store where StoreProduct=%1 and StoreKind=%2 "
+                          "order by StoreRecordDate desc,StoreIndex desc")
+        .arg(product)
+        .arg(static_cast<int>(kind));
+}
+
 QString BelowMinimumFragment() {
     return QStringLiteral(" and ") + BelowMinimumCondition;
 }

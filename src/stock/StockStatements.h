@@ -40,5 +40,11 @@ QString MovementStatement(int storeIndex);
 // model); added also when the texts are empty.
 QString EntryModelListFragment(const QString& name);
 QString EntryUnitListFragment(const QString& name, const QString& model);
+// One product's quantity on hand at the end of `day` as the balance computes it (its columns
+// StoreInNumber and StoreOutNumber; NULL without movements), the movement `leftOut` not counted
+// (0: none).
+QString ProductOnHandStatement(qint64 product, const QDate& day, qint64 leftOut);
+// The prices of one product's movements of a kind, the latest first (by date, then key).
+QString LastPriceStatement(qint64 product, MovementKind kind);
 // The columns of Product or Store without a row: a query to append one to.
 QString NoRowStatement(const QString& table);

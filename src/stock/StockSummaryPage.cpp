@@ -1,5 +1,6 @@
 #include "stock/StockSummaryPage.h"
 
+#include "data/Query.h"
 #include "lists/GridColumn.h"
 #include "product/ProductStatements.h"
 #include "stock/StockLists.h"
@@ -34,7 +35,7 @@ void StockSummaryPage::List(const QString& fragment) {
 }
 
 void StockSummaryPage::QueryButtonClick() {
-    List(ProductFilterFragment(m_controls.name->currentText(), m_controls.model->currentText()));
+    List(ProductFilterFragment(FilterText(m_controls.name), FilterText(m_controls.model)));
 }
 
 void StockSummaryPage::ModelDropDown() {
@@ -46,7 +47,8 @@ void StockSummaryPage::NameDropDown() {
 }
 
 void StockSummaryPage::Relist() {
-    RelistPage(m_controls);
+    const QString key = QStringLiteral("ProductSerial");
+    RelistPageAt(m_controls, key, CurrentKey(m_controls, key), m_controls.query->RecNo() - 1);
 }
 
 void StockSummaryPage::CellColor(const GridColumn& column, int row, QColor& color) const {

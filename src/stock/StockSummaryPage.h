@@ -27,7 +27,8 @@ public:
     void QueryButtonClick();
     void ModelDropDown();
     void NameDropDown();
-    // The summary as last listed (its dates, its filters), again.
+    // The summary as last listed (its dates, its filters, its order), again, the current product
+    // kept.
     void Relist();
     // The quantities on hand (opening and closing) in blue, or red when below zero; other
     // columns keep `color`.

@@ -53,7 +53,19 @@ void TStocktakingfrm::buildControls() {
     grdCounts->setGeometry(15, 48, DialogWidth - 30, DialogHeight - 110);
     grdCounts->setModel(m_model);
     grdCounts->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdCounts->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    // A count cell opens for typing at once: moved to, typed into, or clicked while it is the
+    // current cell. Qt's own trigger for the click on the current cell waits for the double-click
+    // time and then opens the editor anew, dropping the keys typed meanwhile.
+    grdCounts->setEditTriggers(QAbstractItemView::CurrentChanged |
+                               QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                               QAbstractItemView::EditKeyPressed);
+    connect(grdCounts, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        const QWidget* focus = QApplication::focusWidget();
+        const bool editing = focus && grdCounts->viewport()->isAncestorOf(focus);
+        if (index.column() == m_model->countColumn() && grdCounts->currentIndex() == index &&
+            !editing)
+            grdCounts->edit(index);
+    });
     grdCounts->verticalHeader()->setDefaultSectionSize(22);
     grdCounts->horizontalHeader()->setHighlightSections(false);
 

@@ -1,9 +1,12 @@
 #include "stock/StoreEditorUnit.h"
 
 #include "data/DataError.h"
+#include "data/MoneyRound.h"
 #include "data/ShareDMUnit.h"
 #include "data/Transaction.h"
+#include "lists/DisplayFormat.h"
 #include "stock/MovementWriter.h"
+#include "stock/ProductChooser.h"
 #include "stock/StockStatements.h"
 #include "widgets/BlueScheme.h"
 #include "widgets/ControlOps.h"
@@ -22,7 +25,9 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -117,6 +122,8 @@ void TStoreEditorfrm::buildControls() {
     dtInDate = place(new DatePicker(productGroup), "dtInDate", 20, 154, 193);
     remarkLabel = label("remarkLabel", QStringLiteral("备注"), 228, 154, 401);
     edtRemark = combo("edtRemark", 228, 154, 401);
+    lblProductStock =
+        named(new FixedLabel(QString(), productGroup, QRect(20, 184, 609, 17)), "lblProductStock");
 
     // Codes complete by their beginning, names by any part; the other boxes do not complete, so
     // that nothing but the operator's choice changes what was typed.
@@ -160,8 +167,12 @@ void TStoreEditorfrm::connectHandlers() {
     onDropDown(cbxName, &TStoreEditorfrm::cbxNameDropDown);
     onDropDown(cbxType, &TStoreEditorfrm::cbxTypeDropDown);
     onDropDown(cbxUnit, &TStoreEditorfrm::cbxUnitDropDown);
-    for (NumberBox* box : {nPrice, nNumber})
+    for (NumberBox* box : {nPrice, nNumber}) {
         connect(box, &NumberBox::valueChanged, this, Guarded(this, &TStoreEditorfrm::nPriceChange));
+        // A text that is no number is refused as soon as the box is left, naming it.
+        connect(box, &NumberBox::leftWithInvalidText, this,
+                [box] { RunGuarded([box] { RefuseInput(box, box->invalidTextMessage()); }); });
+    }
 
     const auto onClick = [this](GlowButton* button, void (TStoreEditorfrm::*handler)()) {
         connect(button, &QPushButton::clicked, this, Guarded(this, handler));
@@ -234,8 +245,11 @@ void TStoreEditorfrm::paintEvent(QPaintEvent*) {
 
 void TStoreEditorfrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_savedMovement.reset();
+        m_movementDeleted = false;
         RunGuarded([this] { FormShow(); });
+    }
 }
 
 QList<QWidget*> TStoreEditorfrm::productBoxes() const {
@@ -251,7 +265,9 @@ void TStoreEditorfrm::FormShow() {
     FillDistinctCombo(m_dataModule.ADOQueryNotAllowUse, cbxSerial, ProductTable,
                       QStringLiteral("ProductSerial"), QString(), true, QString());
     m_nameListFilled = false;
+    m_declinedMatch.clear();
     ClearInputs(this);
+    lblProductStock->clear();
     dtInDate->setDate(QDate::currentDate());
     m_recordTime = QTime(0, 0);
     m_saveAsNew = false;
@@ -287,6 +303,7 @@ void TStoreEditorfrm::showStoredMovement() {
     }
     edtRemark->setEditText(movement.AsString("StoreRemark"));
     KindFlag = static_cast<int>(movement.AsInteger("StoreKind"));
+    showProductStock(movement.AsInteger("StoreProduct"));
 }
 
 QString TStoreEditorfrm::productMatchFragment() const {
@@ -298,6 +315,7 @@ QString TStoreEditorfrm::productMatchFragment() const {
 // the operator went on with Tab or Enter, or into a box that is now fixed; a box the operator
 // clicked keeps the focus.
 void TStoreEditorfrm::fixProduct(const Query& product) {
+    const qint64 key = product.AsInteger("ProductIndex");
     cbxName->setEditText(product.AsString("ProductName"));
     cbxType->setEditText(product.AsString("ProductType"));
     cbxUnit->setEditText(product.AsString("ProductUnit"));
@@ -310,12 +328,14 @@ void TStoreEditorfrm::fixProduct(const Query& product) {
     if (leftByTabOrEnter() || intoProductBox)
         moveFocus(nPrice); // before fixing, so that no fixed box holds the focus
     SetControlsEnabled(productBoxes(), false);
+    showProductStock(key);
 }
 
 // The product is not settled (a code that no product has): the product boxes open. Boxes that
 // were fixed held another product's texts: they open empty, for the new product's.
 void TStoreEditorfrm::openProduct() {
     const bool wasFixed = !cbxName->isEnabled();
+    lblProductStock->clear();
     SetControlsEnabled(productBoxes(), true);
     if (wasFixed) {
         for (DropDownComboBox* box : {cbxName, cbxType, cbxUnit})
@@ -350,8 +370,13 @@ void TStoreEditorfrm::cbxSerialExit() {
         openProduct();
 }
 
-// With no name, model or unit typed there is nothing to match.
+// Fills an empty code box only: a code there is the operator's (typed, or chosen before) and
+// the look-up never changes it. One matching product fixes the product; several are offered to
+// choose from, once for the same texts, and nothing changes while none is chosen. With no name,
+// model or unit typed there is nothing to match.
 void TStoreEditorfrm::cbxNameExit() {
+    if (!cbxSerial->currentText().isEmpty())
+        return;
     const QString fragment = productMatchFragment();
     if (fragment.isEmpty())
         return;
@@ -359,9 +384,35 @@ void TStoreEditorfrm::cbxNameExit() {
     OpenSQL(query, ProductListStatement(fragment));
     if (query.IsEmpty())
         return;
-    cbxSerial->setEditText(query.AsString("ProductSerial"));
-    if (query.RecordCount() == 1)
+    if (query.RecordCount() == 1) {
+        cbxSerial->setEditText(query.AsString("ProductSerial"));
         fixProduct(query);
+        return;
+    }
+    if (fragment == m_declinedMatch)
+        return;
+    query.SetSort(QStringLiteral("ProductSerial"));
+    std::vector<ProductChooser::Product> products;
+    for (query.First(); !query.Eof(); query.Next())
+        products.push_back({query.AsString("ProductSerial"), query.AsString("ProductName"),
+                            query.AsString("ProductType"), query.AsString("ProductUnit")});
+    // The chooser opens while the focus moves on; the box it was going to gets it back after.
+    const QPointer<QWidget> next = QApplication::focusWidget();
+    ProductChooser chooser(products, this);
+    const std::optional<QString> code =
+        chooser.exec() == QDialog::Accepted ? chooser.chosenCode() : std::nullopt;
+    activateWindow();
+    if (next && next->window() == this)
+        moveFocus(next);
+    if (!code) {
+        m_declinedMatch = fragment;
+        return;
+    }
+    OpenSQL(query, ProductBySerialStatement(*code));
+    if (query.IsEmpty())
+        return; // removed meanwhile by another program
+    cbxSerial->setEditText(*code);
+    fixProduct(query);
 }
 
 void TStoreEditorfrm::cbxNameDropDown() {
@@ -395,6 +446,64 @@ void TStoreEditorfrm::fillNameListForCompletion() {
     m_nameListFilled = true;
 }
 
+namespace {
+
+// A quantity as the dialog writes it in its texts: two decimals, grouped, a true minus sign.
+QString quantityText(double value) {
+    const QString digits = FormatFloat(QStringLiteral("#,##0.00"), std::abs(value));
+    return value < 0 && digits != QStringLiteral("0.00") ? QStringLiteral("−") + digits : digits;
+}
+
+} // namespace
+
+// Beside the boxes, once the product is known: what is on hand by the movement's date, and
+// the price its last movement of this kind had.
+void TStoreEditorfrm::showProductStock(qint64 product) {
+    const MovementKind kind = static_cast<MovementKind>(KindFlag);
+    Query& query = m_dataModule.ADOQueryTemp2;
+    OpenSQL(query, LastPriceStatement(product, kind));
+    const QString price =
+        query.IsEmpty() ? QStringLiteral("无")
+                        : FormatFloat(QStringLiteral("#,##0.00"), query.AsFloat("StorePrice"));
+    lblProductStock->setText(
+        QStringLiteral("库存：%1　上次%2价格：%3")
+            .arg(quantityText(onHand(product, dtInDate->date(), 0)),
+                 kind == MovementKind::StockOut ? QStringLiteral("出库") : QStringLiteral("入库"),
+                 price));
+}
+
+double TStoreEditorfrm::onHand(qint64 product, const QDate& day, qint64 leftOut) {
+    Query& query = m_dataModule.ADOQueryTemp2;
+    OpenSQL(query, ProductOnHandStatement(product, day, leftOut));
+    return MoneyRound::round(query.AsFloat("StoreInNumber") - query.AsFloat("StoreOutNumber"), 2);
+}
+
+// Asked before the write transaction opens, so that no question waits with the file locked: a
+// quantity of 0, and a stock-out that leaves the product below zero on hand at the end of the
+// movement's day (the movement being changed counted with its new quantity only). "否", the
+// default, stores nothing and leaves the dialog as it was.
+void TStoreEditorfrm::confirmUnusualQuantity() {
+    const double quantity = nNumber->valueOrThrow();
+    const auto refuse = [this] {
+        moveFocus(nNumber);
+        throw SilentAbort();
+    };
+    if (quantity == 0 && AskYesNo(QStringLiteral("提示"), QStringLiteral("数量为 0，仍然保存吗？"),
+                                  QMessageBox::Question) != MessageAnswer::Yes)
+        refuse();
+    if (static_cast<MovementKind>(KindFlag) != MovementKind::StockOut)
+        return;
+    const std::optional<qint64> product = productKey();
+    const qint64 leftOut = EditFlag && !m_saveAsNew ? RecordIndex : 0;
+    const double before = product ? onHand(*product, dtInDate->date(), leftOut) : 0.0;
+    const double after = MoneyRound::round(before - quantity, 2);
+    if (after < 0 &&
+        AskYesNo(QStringLiteral("警告"),
+                 QStringLiteral("出库后库存为 %1，仍然保存吗？").arg(quantityText(after)),
+                 QMessageBox::Warning) != MessageAnswer::Yes)
+        refuse();
+}
+
 // While either box holds no number (emptied, or only a sign typed) the amount stays as it was.
 void TStoreEditorfrm::nPriceChange() {
     if (nPrice->hasValue() && nNumber->hasValue())
@@ -403,10 +512,16 @@ void TStoreEditorfrm::nPriceChange() {
 
 void TStoreEditorfrm::SaveStoreRecord() {
     const FocusByProgram byProgram(m_focusByProgram);
+    // A number box left with a text that is no number is what the operator is at: named first.
+    for (NumberBox* box : {nPrice, nNumber}) {
+        if (box->hasInvalidText())
+            RefuseInput(box, box->invalidTextMessage());
+    }
     RequireText(cbxSerial, QStringLiteral("请输入商品的编号！"));
     RequireText(cbxName, QStringLiteral("请输入商品的名称！"));
     RequireText(nPrice, QStringLiteral("请输入价格！"));
     RequireText(nNumber, QStringLiteral("请输入数量！"));
+    confirmUnusualQuantity();
     try {
         saveInTransaction();
     } catch (const RowConflict& conflict) {
@@ -440,6 +555,7 @@ void TStoreEditorfrm::saveInTransaction() {
     }
     writeMovement(*product);
     transaction.Commit();
+    m_savedMovement = m_pendingMovement;
 }
 
 [[noreturn]] void TStoreEditorfrm::offerReload(const RowConflict& conflict,
@@ -474,10 +590,13 @@ std::optional<qint64> TStoreEditorfrm::productKey() {
             return query.AsInteger("ProductIndex");
         // The fixed product is gone (another program removed it): found or made as an open one.
     }
+    // Of the products the open boxes match, only the one with the code typed: another product
+    // of that name is never taken behind a code that is not its own.
     OpenSQL(query, ProductListStatement(productMatchFragment()));
-    const int matches = query.RecordCount();
-    if (matches == 1 || (matches >= 2 && query.AsString("ProductSerial") == code))
-        return query.AsInteger("ProductIndex");
+    for (query.First(); !query.Eof(); query.Next()) {
+        if (query.AsString("ProductSerial") == code)
+            return query.AsInteger("ProductIndex");
+    }
     return std::nullopt;
 }
 
@@ -508,6 +627,7 @@ void TStoreEditorfrm::writeMovement(qint64 product) {
     PostMovement(query, {product, static_cast<MovementKind>(KindFlag), nPrice->valueOrThrow(),
                          nNumber->valueOrThrow(), nSum->valueOrThrow(),
                          QDateTime(dtInDate->date(), m_recordTime), edtRemark->currentText()});
+    m_pendingMovement = query.AsInteger("StoreIndex");
 }
 
 void TStoreEditorfrm::AdvGlowButton1Click() {
@@ -530,9 +650,11 @@ void TStoreEditorfrm::AdvGlowButton3Click() {
         if (m_movement->IsEmpty())
             throw RowConflict(RowConflict::Kind::Deleted, {});
         m_movement->Delete();
+        m_movementDeleted = true;
     } catch (const RowConflict& conflict) {
         if (conflict.kind() == RowConflict::Kind::Modified)
             offerReload(conflict, QStringLiteral("没有删除"));
+        m_movementDeleted = true;
         ShowInformation(QStringLiteral("该记录已被其他用户删除。"));
     }
     accept();

@@ -53,6 +53,8 @@ public:
     DatePicker* dtInDate;
     FixedLabel* remarkLabel;
     DropDownComboBox* edtRemark;
+    // The known product's quantity on hand and its last price of the movement's kind.
+    FixedLabel* lblProductStock;
     GlowButton* AdvGlowButton4; // 添加下一条
     GlowButton* AdvGlowButton3; // 删除
     GlowButton* AdvGlowButton1; // 确定
@@ -62,8 +64,8 @@ public:
     void FormShow();
     // Leaving the code box: a known code fixes the product.
     void cbxSerialExit();
-    // Leaving the name, model or unit box: matching products give their code; exactly one
-    // fixes the product.
+    // Leaving the name, model or unit box with the code box empty: one matching product gives
+    // its code and is fixed; several are offered to choose from.
     void cbxNameExit();
     void cbxNameDropDown();
     void cbxTypeDropDown();
@@ -74,6 +76,11 @@ public:
     void AdvGlowButton2Click();
     void AdvGlowButton3Click();
     void AdvGlowButton4Click();
+
+    // What the showing did to the stored movements: the key of the movement saved last (none
+    // while nothing was saved), and whether the movement shown was deleted.
+    std::optional<qint64> savedMovement() const { return m_savedMovement; }
+    bool movementDeleted() const { return m_movementDeleted; }
 
     static constexpr int ClientWidth = 690;
     static constexpr int ClientHeight = 294;
@@ -97,6 +104,9 @@ private:
     bool leftByTabOrEnter() const;
     void showStoredMovement();
     void fillNameListForCompletion();
+    void showProductStock(qint64 product);
+    double onHand(qint64 product, const QDate& day, qint64 leftOut);
+    void confirmUnusualQuantity();
 
     // Saves the movement in one transaction; a refused input writes nothing. An edited movement
     // is written only while it is still as the showing read it: when another user changed it,
@@ -117,8 +127,13 @@ private:
     // The movement shown for editing, as read: a save or a deletion compares with it.
     Query* m_movement;
     bool m_saveAsNew = false; // the edited movement is gone and the inputs become a new one
+    std::optional<qint64> m_savedMovement;
+    qint64 m_pendingMovement = 0; // written, its transaction not yet committed
+    bool m_movementDeleted = false;
     bool m_focusByProgram = false;
     // How the operator left the box whose look-up runs.
     Qt::FocusReason m_leftBy = Qt::OtherFocusReason;
     bool m_nameListFilled = false;
+    // The name, model and unit texts whose products were offered and none chosen.
+    QString m_declinedMatch;
 };

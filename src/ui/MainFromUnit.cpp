@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMetaObject>
+#include <QPainter>
 #include <QShortcut>
 #include <QTimer>
 #include <iterator>
@@ -420,17 +421,18 @@ void TMainForm::AdvGlowButton8Click() {
                           MovementList(MovementKind::StockOut).title);
 }
 
-// After OK the page's own list and the balance are listed again, unfiltered; after Cancel
-// nothing is refreshed.
+// Once the dialog stored or deleted anything (OK, or "添加下一条" before Cancel), the page runs
+// again with its own filters and order, the saved movement (or a deleted one's neighbour) its
+// current row, and so do the balance and the summary with theirs.
 void TMainForm::enterMovement(StockMovementPage& page, bool edit) {
     if (!m_storeEditor)
         throw DataError(QStringLiteral("录入窗口尚未建立。"));
-    const bool changed =
-        edit ? page.EditMovement(*m_storeEditor) : page.AddMovement(*m_storeEditor);
-    if (!changed)
+    edit ? page.EditMovement(*m_storeEditor) : page.AddMovement(*m_storeEditor);
+    const std::optional<qint64> saved = m_storeEditor->savedMovement();
+    if (!saved && !m_storeEditor->movementDeleted())
         return;
-    page.List(QString());
-    QueryStoreBalance(QString());
+    page.Relist(saved);
+    m_balancePage->Relist();
     m_summaryPage->Relist();
 }
 
@@ -543,6 +545,12 @@ void TMainForm::DBGridEh1DrawColumnCell(DataGrid* Sender, const QRect& Rect, int
             return;
         }
     PaintGridRow(Sender, Rect, DataCol, Column, Selected);
+    if (Sender == DBGridEh3)
+        if (const auto mark = m_balancePage->SelectedRowMark(Sender->DrawingRecNo() - 1, Selected))
+            if (QPainter* painter = Sender->Canvas().painter())
+                painter->fillRect(QRect(Rect.left(), Rect.bottom() + 1 - mark->height, Rect.width(),
+                                        mark->height),
+                                  mark->color);
 }
 
 // The report reads the page's grid; the list is printed whether or not it holds rows.

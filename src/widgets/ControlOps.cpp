@@ -102,7 +102,8 @@ void RequireText(QWidget* control, const QString& message) {
     const auto* number = qobject_cast<const NumberBox*>(control);
     if (number ? number->hasValue() : !ControlText(control).isEmpty())
         return;
-    RefuseInput(control, message);
+    RefuseInput(control,
+                number && number->hasInvalidText() ? number->invalidTextMessage() : message);
 }
 
 void RefuseInput(QWidget* control, const QString& message) {
@@ -132,7 +133,7 @@ void ClearInputs(QWidget* window) {
             else
                 combo->clearEditText();
         } else if (auto* number = qobject_cast<NumberBox*>(control)) {
-            number->setValue(0);
+            number->clearValue();
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             if (!isPartOfAnotherControl(edit))
                 edit->clear();

@@ -24,7 +24,8 @@ void FillDistinctCombo(Query& query, QComboBox* combo, const QString& table, con
 void SetControlsEnabled(const QList<QWidget*>& controls, bool enabled);
 
 // Refuses an empty input: when the control's text is empty (blanks count as text), or a number
-// box holds no value, refuses it as RefuseInput does.
+// box holds no value, refuses it as RefuseInput does; a number box showing a text that is no
+// number is refused with a message that names that text.
 void RequireText(QWidget* control, const QString& message);
 
 // Refuses what a control holds: shows the message in a warning box, focuses the control,
@@ -33,8 +34,8 @@ void RequireText(QWidget* control, const QString& message);
 
 // Empties the input controls of a window: an editable combo box with entries loses its
 // selection, which empties its text, and keeps its entries; one without entries is cleared; a
-// number box gets the value 0; any other edit box is emptied. Date pickers and buttons keep
-// what they show.
+// number box loses its value (it shows nothing); any other edit box is emptied. Date pickers and
+// buttons keep what they show.
 void ClearInputs(QWidget* window);
 
 // The text of an edit, combo, number or label control; empty for other widgets.

@@ -16,10 +16,15 @@ public:
 
     // Completes the typed text from the box's own list in a popup: the entries that begin with
     // it (with Qt::MatchContains, that contain it), letter case exact. The text changes only when
-    // the operator picks an entry.
+    // the operator picks an entry. The completion list takes neither the mouse nor the keyboard:
+    // a click elsewhere lands where it is aimed (the list closes as the box loses the focus), and
+    // the keys typed in the box reach the list while it is open (arrows, Enter, Escape).
     void setListCompletion(Qt::MatchFlag filter);
 
     void showPopup() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void dropDown();

@@ -23,11 +23,16 @@ GridFooter::GridFooter(DataGrid* grid) : QWidget(grid), m_grid(grid) {
 }
 
 QString GridFooter::shownText(int column) const {
-    const QRect cell = cellRect(column);
-    if (cell.isEmpty())
-        return QString();
-    return QFontMetrics(DataGrid::textFont())
-        .elidedText(m_grid->footerText(column), Qt::ElideRight, textRectOf(cell).width());
+    return cellRect(column).isEmpty() ? QString() : m_grid->footerText(column);
+}
+
+QFont GridFooter::shownFont(int column) const {
+    QFont font = DataGrid::textFont();
+    const int room = textRectOf(cellRect(column)).width();
+    const QString text = m_grid->footerText(column);
+    while (font.pixelSize() > 1 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 int GridFooter::fittingWidth(int column) const {
@@ -47,7 +52,7 @@ bool GridFooter::event(QEvent* event) {
         if (!cell.contains(help->pos()))
             continue;
         const QString text = m_grid->footerText(column);
-        if (shownText(column) != text) {
+        if (shownFont(column).pixelSize() < DataGrid::textFont().pixelSize()) {
             QToolTip::showText(help->globalPos(), text, this, cell);
             return true;
         }
@@ -88,6 +93,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
         painter.setPen(lineColor);
         painter.drawLine(cell.right(), 1, cell.right(), height());
         painter.setPen(ColorToQColor(m_grid->column(column).FooterColor));
+        painter.setFont(shownFont(column));
         painter.drawText(textRectOf(cell), Qt::AlignCenter, shownText(column));
     }
 }

@@ -13,9 +13,12 @@ public:
 
     // The cell of a column in footer coordinates (empty for a hidden column).
     QRect cellRect(int column) const;
-    // What the footer cell shows: the footer text, or as much of its beginning as fits followed
-    // by "…"; the whole text is then the cell's tooltip.
+    // What the footer cell shows: always the whole footer text (a sum is never cut), in
+    // shownFont(column).
     QString shownText(int column) const;
+    // The grid's text font, or, for a text wider than its cell, that font made smaller until
+    // the text fits; the whole text at the grid's size is then the cell's tooltip.
+    QFont shownFont(int column) const;
     // The narrowest cell that shows the column's footer text whole.
     int fittingWidth(int column) const;
 

@@ -6,7 +6,10 @@
 #include <QDoubleValidator>
 #include <QFocusEvent>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,8 +29,16 @@ NumberBox::NumberBox(QWidget* parent) : QLineEdit(parent) {
 
 double NumberBox::valueOrThrow() const {
     if (!m_value)
-        throw DataError(QStringLiteral("“%1”不是有效的数值").arg(text()));
+        throw DataError(invalidTextMessage());
     return *m_value;
+}
+
+bool NumberBox::hasInvalidText() const {
+    return !m_value && !text().trimmed().isEmpty();
+}
+
+QString NumberBox::invalidTextMessage() const {
+    return QStringLiteral("“%1”不是有效的数值").arg(text());
 }
 
 void NumberBox::setValue(double value) {
@@ -47,19 +58,68 @@ void NumberBox::setDisplayFormat(const QString& format) {
     showValue(hasFocus() && !isReadOnly());
 }
 
+namespace {
+
+// The focus went to another window (a message box) or a popup and comes back to the same box:
+// the box is still being edited and keeps its text and cursor.
+bool staysInTheBox(const QFocusEvent* event) {
+    return event->reason() == Qt::ActiveWindowFocusReason ||
+           event->reason() == Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void NumberBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (isReadOnly())
+    if (isReadOnly() || staysInTheBox(event))
         return;
-    showValue(true);
-    // Reached by the keyboard or moved here by the program: what is typed replaces the value.
-    if (event->reason() != Qt::MouseFocusReason)
-        selectAll();
+    if (!hasInvalidText())
+        showValue(true);
+    // What is typed replaces the whole text, wherever a click landed: the press that brought
+    // the focus selects rather than placing the cursor.
+    selectAll();
+    m_selectOnPress = event->reason() == Qt::MouseFocusReason;
 }
 
 void NumberBox::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    m_selectOnPress = false;
+    if (staysInTheBox(event))
+        return;
+    if (hasInvalidText()) {
+        // Told once the focus has settled, so that no message box opens within a focus change,
+        // and only while the box is still left with that text (a save may have refused it and
+        // put the focus back already).
+        QTimer::singleShot(0, this, [this] {
+            if (!hasFocus() && isVisible() && hasInvalidText())
+                emit leftWithInvalidText();
+        });
+        return;
+    }
     showValue(false);
+}
+
+void NumberBox::mousePressEvent(QMouseEvent* event) {
+    if (m_selectOnPress && event->button() == Qt::LeftButton) {
+        m_selectOnPress = false;
+        m_keepSelection = true;
+        selectAll();
+        event->accept();
+        return;
+    }
+    m_selectOnPress = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void NumberBox::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_keepSelection)
+        QLineEdit::mouseMoveEvent(event);
+}
+
+void NumberBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(m_keepSelection, false) && event->button() == Qt::LeftButton)
+        return;
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 void NumberBox::takeTypedText(const QString& text) {

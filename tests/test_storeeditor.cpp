@@ -285,25 +285,24 @@ private slots:
         for (QComboBox* box : {d.cbxSerial, d.cbxName, d.cbxType, d.cbxUnit, d.edtRemark})
             QCOMPARE(box->currentText(), QString());
         QCOMPARE(items(d.cbxName), QStringList{"旧条目"});
-        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum}) {
-            QVERIFY(!box->hasValue());
-            QCOMPARE(box->text(), QString());
-        }
+        for (NumberBox* box : {d.nPrice, d.nNumber, d.nSum})
+            QCOMPARE(box->value(), std::optional<double>(0));
+        QCOMPARE(d.nSum->text(), "￥ .00");
         QCOMPARE(d.dtInDate->date(), QDate::currentDate());
         QCOMPARE(d.KindFlag, 1);
         QCOMPARE(e.focusName(), "cbxSerial");
     }
 
     // A click anywhere into a number box selects its whole text, so that what the clerk types
-    // is the number stored; a second click places the cursor. A box without a value is empty
-    // while it has the focus; a value shows with its digits before the point.
+    // is the number stored; a second click places the cursor. A value shows with its digits
+    // before the point while the box has the focus (a new entry's 0 as "0.00").
     void numberBoxTakesTheTypedNumber_data() {
         QTest::addColumn<int>("record");   // 0: a new movement; else this one is edited
         QTest::addColumn<double>("where"); // the click, as a fraction of the box's width
         QTest::addColumn<QString>("focusedText");
         for (const auto& [name, where] :
              {std::pair{"left end", 0.02}, {"middle", 0.5}, {"right end", 0.98}}) {
-            QTest::addRow("new, %s", name) << 0 << where << "";
+            QTest::addRow("new, %s", name) << 0 << where << "0.00";
             QTest::addRow("edit, %s", name) << 1 << where << "10.00";
         }
     }
@@ -345,18 +344,25 @@ private slots:
     // A text that is no number is refused when the box is left, naming it; nothing is stored.
     void numberBoxRefusesATextThatIsNoNumber_data() {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("a sign alone") << "-";
-        QTest::newRow("a point alone") << ".";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a sign alone") << "-"
+                                      << "“-”不是有效的数值";
+        QTest::newRow("a point alone") << "."
+                                       << "“.”不是有效的数值";
+        QTest::newRow("a barcode typed as a quantity")
+            << "12345678901234567890"
+            << "“12345678901234567890”超出了允许的范围（绝对值须小于 1,000,000,000,000）";
     }
     void numberBoxRefusesATextThatIsNoNumber() {
         QFETCH(QString, typed);
+        QFETCH(QString, message);
         Editor e;
         TStoreEditorfrm& d = e.dialog;
         QVERIFY(e.show(false, 0));
         QTest::mouseClick(d.nNumber, Qt::LeftButton);
         QTest::keyClicks(d.nNumber, typed);
         QTest::keyClick(d.nNumber, Qt::Key_Tab);
-        QTRY_COMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QTRY_COMPARE(ShownMessageTexts(), QStringList{message});
         QCOMPARE(e.focusName(), "nNumber");
         QCOMPARE(d.nNumber->text(), typed);
         QCOMPARE(d.nNumber->selectedText(), typed);
@@ -364,7 +370,7 @@ private slots:
         MessageBoxes::clearShown();
         QTest::mouseClick(d.AdvGlowButton1, Qt::LeftButton);
         QCoreApplication::processEvents();
-        QCOMPARE(ShownMessageTexts(), QStringList{"“" + typed + "”不是有效的数值"});
+        QCOMPARE(ShownMessageTexts(), QStringList{message});
         QVERIFY(d.isVisible());
         QCOMPARE(movements(e.db).size(), 2);
     }
@@ -828,7 +834,7 @@ private slots:
                                                      << "￥ 1,230.00" << 1230.0;
         QTest::newRow("a sign alone is no number") << "-"
                                                    << "3"
-                                                   << "" << 0.0;
+                                                   << "￥ .00" << 0.0;
     }
     void amountFollowsPriceTimesQuantity() {
         QFETCH(QString, price);

@@ -868,8 +868,8 @@ private slots:
         QCOMPARE(listed->count(), 2);
         QCOMPARE(unlisted->currentText(), QString());
         QCOMPARE(choice->currentText(), "张三");
-        QVERIFY(!number->hasValue());
-        QCOMPARE(number->text(), QString());
+        QCOMPARE(number->value(), std::optional<double>(0));
+        QCOMPARE(number->text(), ".00");
         QCOMPARE(edit->text(), QString());
         QCOMPARE(picker->date(), QDate(2024, 3, 15));
         QVERIFY(!picker->text().isEmpty());

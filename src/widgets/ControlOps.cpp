@@ -133,7 +133,7 @@ void ClearInputs(QWidget* window) {
             else
                 combo->clearEditText();
         } else if (auto* number = qobject_cast<NumberBox*>(control)) {
-            number->clearValue();
+            number->setValue(0);
         } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             if (!isPartOfAnotherControl(edit))
                 edit->clear();

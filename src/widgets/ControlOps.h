@@ -34,8 +34,8 @@ void RequireText(QWidget* control, const QString& message);
 
 // Empties the input controls of a window: an editable combo box with entries loses its
 // selection, which empties its text, and keeps its entries; one without entries is cleared; a
-// number box loses its value (it shows nothing); any other edit box is emptied. Date pickers and
-// buttons keep what they show.
+// number box gets the value 0 (which a click or Tab selects whole, so typing replaces it); any
+// other edit box is emptied. Date pickers and buttons keep what they show.
 void ClearInputs(QWidget* window);
 
 // The text of an edit, combo, number or label control; empty for other widgets.

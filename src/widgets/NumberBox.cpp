@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "lists/DisplayFormat.h"
+#include "platform/Numbers.h"
 
 #include <QDoubleValidator>
 #include <QFocusEvent>
@@ -38,6 +39,11 @@ bool NumberBox::hasInvalidText() const {
 }
 
 QString NumberBox::invalidTextMessage() const {
+    bool number = false;
+    QLocale().toDouble(text().trimmed(), &number);
+    if (number)
+        return QStringLiteral("“%1”超出了允许的范围（绝对值须小于 %2）")
+            .arg(text(), LargestShopNumberText());
     return QStringLiteral("“%1”不是有效的数值").arg(text());
 }
 
@@ -129,7 +135,9 @@ void NumberBox::takeTypedText(const QString& text) {
     } else {
         bool ok = false;
         const double typed = QLocale().toDouble(trimmed, &ok);
-        if (ok)
+        // A number beyond what a shop can have (a barcode typed into the box) is no value: it
+        // is refused like any text that is no number.
+        if (ok && IsShopNumber(typed))
             m_value = roundToCents(typed);
         else
             m_value.reset();

@@ -9,7 +9,8 @@
 // shows the value plainly ("0.50", never ".50"), and nothing when it holds none; text is centred.
 // Entering the box, by the keyboard, the program or a click, selects its whole text, so typing
 // replaces it; a second click places the cursor. Leaving it with a text that is no number (a
-// sign or a point alone) keeps that text and announces it by leftWithInvalidText().
+// sign or a point alone) or a number beyond what a shop can have (see IsShopNumber) keeps that
+// text and announces it by leftWithInvalidText().
 class NumberBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@
 #include "data/ServerEngine.h"
 #include "data/ServerSchema.h"
 #include "ui/MainFromUnit.h"
+#include "widgets/DatePicker.h"
 #include "widgets/FileChoosers.h"
 #include "widgets/GlowButton.h"
 #include "widgets/MessageBoxes.h"
@@ -413,7 +414,17 @@ private slots:
             QCOMPARE(TallyTables(file), TallyTables(db));
         }
 
+        // The movement pages list December 2026, which holds one stock-in of the fixture.
+        for (auto [from, to] : {std::pair{form.DateTimePicker2, form.DateTimePicker3},
+                                std::pair{form.DateTimePicker1, form.DateTimePicker4}}) {
+            from->setDate(QDate(2026, 12, 1));
+            to->setDate(QDate(2026, 12, 31));
+        }
         dm.ADOConnection1.Execute(QStringLiteral("DELETE FROM Store"));
+        form.AdvGlowButton4->click();
+        form.AdvGlowButton5->click();
+        WaitForFilledLists(form);
+        QCOMPARE(form.ADOQueryStoreIn.RecordCount(), 0);
         MessageBoxes::clearShown();
         FileChoosers::setNextChoice(backup);
         MessageBoxes::setNextAnswer(MessageAnswer::Yes);
@@ -424,7 +435,9 @@ private slots:
                      "当前的数据：0 条出入库记录，3 种商品\n\n恢复之前，当前的数据会另存为 " +
                      QDir(folder).filePath("Varnholt-server.mdb") + ".before-restore-"),
                  qPrintable(MessageBoxes::shown()[0].text));
-        QCOMPARE(form.ADOQueryStoreIn.RecordCount() + form.ADOQueryStoreOut.RecordCount(), 4);
+        // The pages list the restored data, with the filters their boxes show.
+        QCOMPARE(form.ADOQueryStoreIn.RecordCount(), 1);
+        QCOMPARE(form.ADOQueryStoreOut.RecordCount(), 0);
         const QStringList kept = filesIn(folder).filter("before-restore");
         QCOMPARE(kept.size(), 1);
         QVERIFY(MessageBoxes::shown()[1].text.endsWith(QDir(folder).filePath(kept.first())));

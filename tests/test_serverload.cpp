@@ -27,6 +27,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <dlfcn.h>
@@ -173,9 +174,20 @@ void recordMovement(TStoreEditorfrm& entry, const PlannedSave& save) {
     entry.nNumber->setValue(save.number);
     entry.dtInDate->setDate(RecordDate);
     entry.edtRemark->setEditText(save.remark);
+    // The clerk confirms what the dialog asks before a save (a stock-out that takes the product
+    // below zero); any other message is a failure.
+    MessageBoxes::setNextAnswer(MessageAnswer::Yes);
+    MessageBoxes::setNextAnswer(MessageAnswer::Yes);
     entry.AdvGlowButton1->click();
-    if (!MessageBoxes::shown().isEmpty() || entry.isVisible())
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::shown();
+    const bool onlyQuestions =
+        std::all_of(shown.cbegin(), shown.cend(), [](const MessageBoxes::Shown& message) {
+            return message.text.startsWith(QStringLiteral("出库后库存为")) ||
+                   message.text.startsWith(QStringLiteral("数量为 0"));
+        });
+    if (!onlyQuestions || entry.isVisible())
         fail("save " + save.remark);
+    MessageBoxes::clearShown(); // and the answers not asked for
 }
 
 // A counter: records movements `from` to `to` - 1; before every tenth, shows a shared product in

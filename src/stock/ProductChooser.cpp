@@ -1,13 +1,11 @@
 #include "stock/ProductChooser.h"
 
-#include "widgets/BlueScheme.h"
+#include "widgets/FixedDialog.h"
 #include "widgets/GlowButton.h"
 #include "widgets/Guard.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTableWidget>
 
 namespace {
@@ -19,13 +17,8 @@ constexpr int DialogHeight = 300;
 
 ProductChooser::ProductChooser(const std::vector<Product>& products, QWidget* parent)
     : QDialog(parent) {
-    setObjectName("ProductChooser");
-    setWindowTitle(QStringLiteral("选择商品"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(DialogWidth, DialogHeight);
-    QFont font(BlueScheme::fontFamily());
-    font.setPixelSize(12);
-    setFont(font);
+    SetUpFixedDialog(*this, QStringLiteral("ProductChooser"), QStringLiteral("选择商品"),
+                     DialogWidth, DialogHeight);
 
     lblHeading = new QLabel(QStringLiteral("有 %1 种商品与输入的名称、型号和单位相符，请选择一种：")
                                 .arg(products.size()),
@@ -84,9 +77,5 @@ void ProductChooser::choose() {
 }
 
 void ProductChooser::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, BlueScheme::panelTop());
-    gradient.setColorAt(1, BlueScheme::panelBottom());
-    painter.fillRect(rect(), gradient);
+    PaintDialogBackground(*this);
 }

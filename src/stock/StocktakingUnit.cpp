@@ -6,7 +6,7 @@
 #include "stock/CountSheet.h"
 #include "stock/StockCountModel.h"
 #include "stock/Stocktaking.h"
-#include "widgets/BlueScheme.h"
+#include "widgets/FixedDialog.h"
 #include "widgets/GlowButton.h"
 #include "widgets/Guard.h"
 #include "widgets/MessageBoxes.h"
@@ -15,8 +15,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QTableView>
 
 namespace {
@@ -34,13 +32,8 @@ constexpr int DialogHeight = 480;
 TStocktakingfrm::TStocktakingfrm(TShareDM& dataModule, QWidget* parent)
     : QDialog(parent), m_dataModule(dataModule), m_sheetRows(&dataModule.ADOConnection1),
       m_model(new StockCountModel(this)) {
-    setObjectName("Stocktakingfrm");
-    setWindowTitle(QStringLiteral("盘点"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(DialogWidth, DialogHeight);
-    QFont font(BlueScheme::fontFamily());
-    font.setPixelSize(12);
-    setFont(font);
+    SetUpFixedDialog(*this, QStringLiteral("Stocktakingfrm"), QStringLiteral("盘点"), DialogWidth,
+                     DialogHeight);
     buildControls();
 }
 
@@ -99,11 +92,7 @@ void TStocktakingfrm::buildControls() {
 }
 
 void TStocktakingfrm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, BlueScheme::panelTop());
-    gradient.setColorAt(1, BlueScheme::panelBottom());
-    painter.fillRect(rect(), gradient);
+    PaintDialogBackground(*this);
 }
 
 void TStocktakingfrm::ShowSheet(const QDate& cutoff, const QString& filters) {

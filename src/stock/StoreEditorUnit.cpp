@@ -8,10 +8,10 @@
 #include "stock/MovementWriter.h"
 #include "stock/ProductChooser.h"
 #include "stock/StockStatements.h"
-#include "widgets/BlueScheme.h"
 #include "widgets/ControlOps.h"
 #include "widgets/DatePicker.h"
 #include "widgets/DropDownComboBox.h"
+#include "widgets/FixedDialog.h"
 #include "widgets/FixedLabel.h"
 #include "widgets/FocusNotifier.h"
 #include "widgets/GlowButton.h"
@@ -23,8 +23,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -63,14 +61,8 @@ constexpr int LabelHeight = 17;
 TStoreEditorfrm::TStoreEditorfrm(TShareDM& dataModule, QWidget* parent)
     : QDialog(parent), m_dataModule(dataModule),
       m_movement(new Query(&dataModule.ADOConnection1, this)) {
-    setObjectName("StoreEditorfrm");
-    setWindowTitle(QStringLiteral("添加"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight);
-    QFont font(BlueScheme::fontFamily());
-    font.setPixelSize(12);
-    setFont(font);
+    SetUpFixedDialog(*this, QStringLiteral("StoreEditorfrm"), QStringLiteral("添加"), ClientWidth,
+                     ClientHeight);
     buildControls();
     connectHandlers();
 }
@@ -236,11 +228,7 @@ bool TStoreEditorfrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TStoreEditorfrm::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, BlueScheme::panelTop());
-    gradient.setColorAt(1, BlueScheme::panelBottom());
-    painter.fillRect(rect(), gradient);
+    PaintDialogBackground(*this);
 }
 
 void TStoreEditorfrm::showEvent(QShowEvent* event) {

@@ -183,6 +183,39 @@ private slots:
         }
     }
 
+    // Every command that the tool's --help lists is described in its manual page and in the
+    // README, and so are the options it names.
+    void everyCommandIsDocumented() {
+        const Run help = run(usr + "/bin/varnholt-db", {"--help"});
+        QCOMPARE(help.exitCode, 0);
+        const QString source = qEnvironmentVariable("VARNHOLT_SOURCE_DIR");
+        const auto textOf = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        };
+        const QString manual = textOf(source + "/packaging/varnholt-db.1.in");
+        const QString readme = textOf(source + "/README.md");
+        QVERIFY(!manual.isEmpty() && !readme.isEmpty());
+        static const QRegularExpression command(QStringLiteral("^  varnholt-db ([a-z]+)"),
+                                                QRegularExpression::MultilineOption);
+        static const QRegularExpression option(QStringLiteral("--([a-z-]+)"));
+        QStringList commands;
+        for (auto match = command.globalMatch(help.out); match.hasNext();)
+            commands << match.next().captured(1);
+        QCOMPARE(commands.size(), 15);
+        for (const QString& name : commands) {
+            QVERIFY2(manual.contains(QRegularExpression("^\\.BI? " + name + "\\b",
+                                                        QRegularExpression::MultilineOption)),
+                     qPrintable("manual page: " + name));
+            QVERIFY2(readme.contains("varnholt-db " + name + ' '), qPrintable("README: " + name));
+        }
+        for (auto match = option.globalMatch(help.out); match.hasNext();) {
+            const QString name = match.next().captured(1);
+            QVERIFY2(manual.contains("\\-\\-" + QString(name).replace('-', "\\-")),
+                     qPrintable("manual page: --" + name));
+        }
+    }
+
     void desktopEntryAndMetadataValidate() {
         const QString entry = usr + "/share/applications/" + AppId + ".desktop";
         const Run desktop = run("desktop-file-validate", {entry});

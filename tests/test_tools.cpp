@@ -293,9 +293,10 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList{"other.mdb"});
     }
 
-    // What the tool writes of a private database stays private: a backup and the copy a restore
-    // keeps take the database file's mode, a replaced PDF or workbook keeps the mode of the file
-    // it replaces, and nothing else is left beside them (under the usual umask 022).
+    // What the tool writes of a private database stays private: a backup, the copy a restore
+    // keeps and a new PDF or workbook take the database file's mode, a replaced PDF or workbook
+    // keeps the mode of the file it replaces, and nothing else is left beside them (under the
+    // usual umask 022).
     void filesKeepTheirOwnersPrivacy_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("written"); // a pattern of the file written in DIR
@@ -309,9 +310,11 @@ private slots:
             << QStringList{"export", "DIR/out.xlsx", "list", "FILE", "in"} << "out.xlsx" << 0600
             << 0600;
         QTest::newRow("new workbook") << QStringList{"export", "DIR/out.xlsx", "list", "FILE", "in"}
-                                      << "out.xlsx" << 0 << 0644;
+                                      << "out.xlsx" << 0 << 0600;
         QTest::newRow("PDF replaced") << QStringList{"print", "DIR/out.pdf", "list", "FILE", "in"}
                                       << "out.pdf" << 0640 << 0640;
+        QTest::newRow("new PDF") << QStringList{"print", "DIR/out.pdf", "list", "FILE", "in"}
+                                 << "out.pdf" << 0 << 0600;
     }
     void filesKeepTheirOwnersPrivacy() {
         QFETCH(QStringList, args);

@@ -61,6 +61,7 @@
 #include "output/ListReport.h"
 #include "output/ListReportDataSet.h"
 #include "output/WorkbookExport.h"
+#include "platform/TempFiles.h"
 #include "product/ProductLists.h"
 #include "product/ProductStatements.h"
 #include "report/PreparedReport.h"
@@ -75,11 +76,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -471,7 +474,11 @@ void writeListReport(const QString& output, const QString& file, const ListDefin
                     WideTemplateName, CurrentProgramFolders().resources,
                     ReadLetterhead(dataModule));
     const auto prepared = report.PrepareReport();
+    const bool newFile = !NameTaken(output);
     WriteReportPdf(*prepared, output);
+    // A new PDF of a database file is as private as the file.
+    if (newFile && !dataModule.ADOConnection1.OnServer())
+        ::chmod(QFile::encodeName(output).constData(), FilePermissions(file));
     out() << QStringLiteral("已写入 PDF 文件 %1（%2 页）").arg(output).arg(prepared->PageCount())
           << '\n';
 }

@@ -5,7 +5,11 @@
 #include "data/ServerChoice.h"
 #include "data/ShareDMUnit.h"
 #include "output/ExportQuery.h"
+#include "platform/TempFiles.h"
 #include "sheet/Spreadsheet.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,6 +109,13 @@ void FormatSheet(Worksheet& sheet) {
 }
 
 ExportOutcome RunWorkbookExport(const WorkbookExport& job, const SpreadsheetOptions& options) {
+    // A new workbook of a database file is as private as the file; one it replaces keeps its own
+    // permissions.
+    const bool newFile = !options.saveAs.isEmpty() && !NameTaken(options.saveAs);
+    const auto keepPrivate = [&](const ExportOutcome& outcome) {
+        if (newFile && !IsServerAddress(job.databaseFile))
+            ::chmod(QFile::encodeName(outcome.file).constData(), FilePermissions(job.databaseFile));
+    };
     try {
         Connection connection;
         connection.Open(job.databaseFile, DatabasePassword);
@@ -121,6 +132,7 @@ ExportOutcome RunWorkbookExport(const WorkbookExport& job, const SpreadsheetOpti
             outcome.file = workbook.FullName();
             outcome.cutTexts = workbook.CutTexts();
             outcome.shown = application.Shown();
+            keepPrivate(outcome);
         } catch (const SpreadsheetCancelled&) {
             application.Quit();
             outcome = ExportOutcome();

@@ -11,6 +11,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -91,16 +92,18 @@ ServerEngine::ServerEngine(const QString& conninfo) {
     // that stops answering (a cable pulled, a machine gone) is noticed within about a minute by
     // TCP keepalives and the timeout for unacknowledged data, instead of never; a connection
     // string may set other values, but never an endless wait to connect.
-    const char* keys[] = {"connect_timeout",  "keepalives",
-                          "keepalives_idle",  "keepalives_interval",
-                          "keepalives_count", "tcp_user_timeout",
-                          "dbname",           "application_name",
-                          "connect_timeout",  nullptr};
-    const char* values[] = {"10",       "1",  "30",   "10", "3", "60000", info.constData(),
-                            "varnholt", "10", nullptr};
-    if (!waitsForeverOnConnect(info))
-        keys[8] = nullptr; // the user's own timeout stands
-    m_conn = PQconnectdbParams(keys, values, 1);
+    std::vector<const char*> keys = {
+        "connect_timeout",  "keepalives",       "keepalives_idle", "keepalives_interval",
+        "keepalives_count", "tcp_user_timeout", "dbname",          "application_name"};
+    std::vector<const char*> values = {"10",      "1", "30", "10", "3", "60000", info.constData(),
+                                       "varnholt"};
+    if (waitsForeverOnConnect(info)) {
+        keys.push_back("connect_timeout");
+        values.push_back("10");
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!m_conn)
         throw DataError(QStringLiteral("无法连接数据库服务器：内存不足。"));
     if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -142,7 +145,7 @@ void ServerEngine::setUpSession() {
 // statements must fail rather than run on their own. When the server still cannot be reached,
 // the statement fails with the lost connection's message.
 void ServerEngine::reconnectIfLost() {
-    if (PQstatus(m_conn) != CONNECTION_BAD || m_transactionOpen)
+    if (!connectionLost() || m_transactionOpen)
         return;
     PQreset(m_conn);
     if (PQstatus(m_conn) == CONNECTION_OK)
@@ -256,7 +259,7 @@ void ServerEngine::begin(TransactionMode mode) {
 void ServerEngine::commit() {
     m_transactionOpen = false;
     // The transaction ended with its connection: nothing of it was written.
-    if (PQstatus(m_conn) == CONNECTION_BAD)
+    if (connectionLost())
         throw DataError(
             m_lastError = QStringLiteral(
                 "与数据库服务器的连接已经中断，数据没有写入。下一次操作时程序会重新连接。"));
@@ -266,7 +269,7 @@ void ServerEngine::commit() {
 void ServerEngine::rollback() {
     m_transactionOpen = false;
     // A transaction on a lost connection ended with it; there is nothing to roll back.
-    if (PQstatus(m_conn) == CONNECTION_BAD)
+    if (connectionLost())
         return;
     execute(QStringLiteral("ROLLBACK"));
 }

@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -85,32 +87,48 @@ void RelistPage(const ProductFilterControls& controls) {
         query.SetSort(order);
 }
 
-void RelistPageAt(const ProductFilterControls& controls, const QString& keyField,
-                  const QString& key, int position) {
+namespace {
+
+// The text of the current row's `keyField`; empty without a current row.
+QString currentKey(const Query& query, const QString& keyField) {
+    if (!query.Active() || query.IsEmpty() || query.RecNo() < 1 || !query.HasField(keyField))
+        return QString();
+    return query.AsString(keyField);
+}
+
+// The row (0-based) whose cell in `field` reads `key`, a whole number or a text, compared as
+// the cells are held, without a copy per row; none when no row does.
+std::optional<int> rowOf(const Query& query, int field, const QString& key) {
+    bool isNumber = false;
+    const qint64 number = key.toLongLong(&isNumber);
+    const QByteArray text = key.toUtf8();
+    const std::string_view textView(text.constData(), std::size_t(text.size()));
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        const CellValue cell = query.CellAt(row, field);
+        if ((cell.kind == CellValue::Kind::Integer && isNumber && cell.integer == number) ||
+            (cell.kind == CellValue::Kind::Text && cell.text == textView))
+            return row;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void RelistKeepingRow(const ProductFilterControls& controls, const QString& keyField,
+                      const QString& key) {
     Query& query = *controls.query;
     if (!query.Active() || query.SQL().isEmpty())
         return;
+    const QString kept = key.isEmpty() ? currentKey(query, keyField) : key;
+    const int position = query.RecNo() - 1;
     RelistPage(controls);
     const int rows = query.RecordCount();
     if (rows == 0)
         return;
-    int target = std::clamp(position, 0, rows - 1);
-    if (const int field = query.FieldIndex(keyField); field >= 0 && !key.isEmpty()) {
-        for (int row = 0; row < rows; ++row) {
-            if (query.TextAt(row, field) == key) {
-                target = row;
-                break;
-            }
-        }
-    }
-    query.SetRecNo(target + 1);
-}
-
-QString CurrentKey(const ProductFilterControls& controls, const QString& keyField) {
-    const Query& query = *controls.query;
-    if (!query.Active() || query.IsEmpty() || query.RecNo() < 1 || !query.HasField(keyField))
-        return QString();
-    return query.AsString(keyField);
+    const int field = query.FieldIndex(keyField);
+    const std::optional<int> found =
+        field >= 0 && !kept.isEmpty() ? rowOf(query, field, kept) : std::nullopt;
+    query.SetRecNo(found.value_or(std::clamp(position, 0, rows - 1)) + 1);
 }
 
 QString FilterText(const QComboBox* box) {

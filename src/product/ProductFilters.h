@@ -38,15 +38,13 @@ void FillList(const ProductFilterControls& controls, const QString& statement, F
 // Runs the page's list again as it was last run (its filters, its order), to show what changed
 // in the data; does nothing while the list is closed.
 void RelistPage(const ProductFilterControls& controls);
-// Runs the page's list again as it was last run (its filters, its order), and makes current the
-// row whose `keyField` reads `key`; without such a row, the row at `position` (0-based; the last
-// one when the list is shorter). To show what a save changed without losing the operator's
-// place: a saved row where the order puts it, a deleted row's neighbour. Does nothing while the
-// list is closed.
-void RelistPageAt(const ProductFilterControls& controls, const QString& keyField,
-                  const QString& key, int position);
-// The text of the current row's `keyField`; empty without a current row.
-QString CurrentKey(const ProductFilterControls& controls, const QString& keyField);
+// Runs the page's list again as it was last run (its filters, its order) and keeps the
+// operator's place: the current row is the one whose `keyField` reads `key` (a saved row, where
+// the order puts it), or without `key` the row that was current; when that row is gone, the row
+// now at its position (the last one when the list is shorter), so that a deleted row's neighbour
+// follows. Does nothing while the list is closed.
+void RelistKeepingRow(const ProductFilterControls& controls, const QString& keyField,
+                      const QString& key = QString());
 // The text of a filter box as the statement takes it: a box not filled yet (empty, no entries)
 // stands for AllItems, which it shows once it is filled.
 QString FilterText(const QComboBox* box);

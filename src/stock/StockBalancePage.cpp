@@ -60,8 +60,7 @@ void StockBalancePage::NameDropDown() {
 }
 
 void StockBalancePage::Relist() {
-    const QString key = QStringLiteral("ProductSerial");
-    RelistPageAt(m_controls, key, CurrentKey(m_controls, key), m_controls.query->RecNo() - 1);
+    RelistKeepingRow(m_controls, QStringLiteral("ProductSerial"));
 }
 
 void StockBalancePage::CellColor(const GridColumn& column, int row, QColor& color) const {

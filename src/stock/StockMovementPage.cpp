@@ -50,9 +50,8 @@ void StockMovementPage::NameDropDown() {
 }
 
 void StockMovementPage::Relist(std::optional<qint64> select) {
-    const QString key = QStringLiteral("StoreIndex");
-    RelistPageAt(m_controls, key, select ? QString::number(*select) : CurrentKey(m_controls, key),
-                 m_controls.query->RecNo() - 1);
+    RelistKeepingRow(m_controls, QStringLiteral("StoreIndex"),
+                     select ? QString::number(*select) : QString());
 }
 
 bool StockMovementPage::AddMovement(TStoreEditorfrm& editor) {

@@ -47,8 +47,7 @@ void StockSummaryPage::NameDropDown() {
 }
 
 void StockSummaryPage::Relist() {
-    const QString key = QStringLiteral("ProductSerial");
-    RelistPageAt(m_controls, key, CurrentKey(m_controls, key), m_controls.query->RecNo() - 1);
+    RelistKeepingRow(m_controls, QStringLiteral("ProductSerial"));
 }
 
 void StockSummaryPage::CellColor(const GridColumn& column, int row, QColor& color) const {
